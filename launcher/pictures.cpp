@@ -1,0 +1,22 @@
+// The two pictures built into the launcher, looked up by key.
+#include "kvel.h"
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+
+#include "pictures/noimage.xpm"
+#include "pictures/ruveduzadad.xpm"
+
+wxBitmap KVEL::GetBitmapResource(const wxString& name)
+{
+    if (name == wxT("NoImage.xpm"))
+        return wxBitmap(noimage_xpm);
+    return wxNullBitmap;
+}
+
+wxIcon KVEL::GetIconResource(const wxString& name)
+{
+    if (name == wxT("ruveduzadad.xpm"))
+        return wxIcon(ruveduzadad_xpm);
+    return wxNullIcon;
+}
