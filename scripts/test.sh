@@ -1,0 +1,24 @@
+#!/bin/bash
+# Installs what is missing, builds everything (the Linux programs with
+# sanitizers, the Windows programs with mingw-w64) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+# The Windows programs and test suite, run under Wine by the Linux tests.
+windows_dir=""
+if [ -f scripts/build-windows.sh ]; then
+    MORVANE_WINDOWS_TESTS=ON bash scripts/build-windows.sh
+    windows_dir="$root/build-win"
+fi
+
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WERROR=ON \
+    -DMORVANE_WINDOWS_BUILD_DIR="$windows_dir"
+cmake --build build-test -j"$jobs"
+
+source scripts/xvfb.sh
+start_virtual_screen
+ctest --test-dir build-test --output-on-failure "$@"
