@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,7 +213,7 @@ protected:
     fs::path m_dir;
     fs::path m_oldDir;
     fs::path m_record;
-    std::vector<Start> m_starts;
+    std::deque<Start> m_starts;  // a deque: references to its items stay good
 };
 
 TEST_F(ProcessStartTest, TheStandInGetsTheArgumentsOfEachTableLine)
