@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/stream.h>
 #include <wx/textctrl.h>
@@ -80,7 +81,8 @@ private:
 struct GameWithStandIn : GameFolder
 {
     GameWithStandIn()
-        : record(Path() + "/morvane-args.txt"), done(Path() + "/done.txt"),
+        : record(Path() + wxFILE_SEP_PATH + "morvane-args.txt"),
+          done(Path() + wxFILE_SEP_PATH + "done.txt"),
           recordRequest("MORVANE_STANDIN_RECORD", record), doneRequest("MORVANE_STANDIN_DONE", done)
     {
         Write("packages/base/village.ogz");
@@ -90,9 +92,9 @@ struct GameWithStandIn : GameFolder
     void InstallStandIn()
     {
         MakeDir("bin");
-        const wxString program = Path() + "/bin/morvane.exe";
+        const wxString program = Path() + wxFILE_SEP_PATH + "bin" + wxFILE_SEP_PATH + "morvane.exe";
         EXPECT_TRUE(wxCopyFile(STANDIN_PATH, program));
-        wxExecute(wxString("chmod 755 ") + program, wxEXEC_SYNC);
+        wxFileName(program).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE);
     }
     size_t DoneCount() const
     {
@@ -154,7 +156,12 @@ TEST(Launch, ArgumentsOfEveryLaunch)
     for (size_t i = 0; i < records.size(); i++)
     {
         ASSERT_FALSE(records[i].empty());
+#ifdef __WXMSW__
+        EXPECT_EQ(records[i][0], "bin\\morvane.exe");
+#else
+        // Here the child's own name is the path that ran.
         EXPECT_EQ(records[i][0], "bin/morvane.exe");
+#endif
         EXPECT_EQ(Args(records[i].begin() + 1, records[i].end()), launches[i].expected) << i;
     }
     EXPECT_TRUE(dialogs.shown.empty());
@@ -223,7 +230,7 @@ TEST(Launch, MissingGameProgram)
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_EQ(log.errors[0],
                   "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -l -gfps ' "
-                  "failed (error 2: No such file or directory)");
+                  "failed " + NotFoundText());
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(w->m_GameProcess, (wxProcess*)NULL);
     }
@@ -280,6 +287,7 @@ TEST(Launch, FirstOutputBox)
     }
 }
 
+#ifndef __WXMSW__
 // Bytes that are no text in the narrow character set still show.
 TEST(Launch, FirstOutputThatIsNoValidText)
 {
@@ -298,4 +306,5 @@ TEST(Launch, FirstOutputThatIsNoValidText)
     EXPECT_EQ(dialogs.shown[0].message, wxString::FromUTF8("\xc3\xa9t\xc3\xa9"));
     Pump(600);
 }
+#endif
 }

@@ -39,7 +39,7 @@ wxString FailedCommandLine(wxButton* button)
     EXPECT_TRUE(message.StartsWith(head)) << message;
     const int end = message.Find("' failed");
     EXPECT_NE(end, wxNOT_FOUND) << message;
-    EXPECT_NE(message.Find("No such file or directory"), wxNOT_FOUND) << message;
+    EXPECT_TRUE(message.EndsWith("' failed " + NotFoundText())) << message;
     return message.Mid(head.length(), end - head.length());
 }
 
