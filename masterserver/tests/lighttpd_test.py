@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves the master server through lighttpd's mod_cgi on 127.0.0.1 and
 checks its answers with curl: status, the headers that the program writes
-and the body.
+and the body. The configuration is the deployment example of DEPLOY.md.
 
   lighttpd_test.py LIGHTTPD CURL PROGRAM
 """
@@ -79,13 +79,14 @@ def main():
         errorlog = os.path.join(tmp, "error.log")
         with open(config, "w") as f:
             f.write(f"""
-server.modules = ("mod_alias", "mod_cgi")
+server.modules = ("mod_alias", "mod_cgi", "mod_setenv")
 server.document-root = "{docroot}"
 server.bind = "127.0.0.1"
 server.port = {port}
 server.errorlog = "{errorlog}"
 alias.url = ("{URL_PATH}" => "{program}")
 cgi.assign = ("/masterserver" => "")
+setenv.add-response-header = ("X-Content-Type-Options" => "nosniff")
 """)
         server = subprocess.Popen([lighttpd, "-D", "-f", config], stdin=subprocess.DEVNULL)
         try:
