@@ -8,6 +8,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/process.h>
+#include <wx/stdpaths.h>
 #include <wx/stream.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -63,6 +64,17 @@ std::string ReadFile(const wxString& path)
     return text.str();
 }
 
+// The built stand-in game program.
+wxString StandInPath()
+{
+#ifdef __WXMSW__
+    const wxString here = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    return here + "\\standin\\morvane_standin.exe";
+#else
+    return STANDIN_PATH;
+#endif
+}
+
 // Sets the stand-in's requests for as long as it lives.
 class StandInRequest
 {
@@ -93,7 +105,7 @@ struct GameWithStandIn : GameFolder
     {
         MakeDir("bin");
         const wxString program = Path() + wxFILE_SEP_PATH + "bin" + wxFILE_SEP_PATH + "morvane.exe";
-        EXPECT_TRUE(wxCopyFile(STANDIN_PATH, program));
+        EXPECT_TRUE(wxCopyFile(StandInPath(), program));
         wxFileName(program).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE);
     }
     size_t DoneCount() const
