@@ -216,3 +216,19 @@ TEST(Construction, TextEventBeforeThePointerIsStoredChangesNothing)
     EXPECT_EQ(w.m_ClientScriptArg, "-x\"sleep 1000 \" ");
 }
 }
+
+// Run on a 1280 x 960 screen by its own test entry: the screen size equals a
+// preset, which is then selected, and the list holds it twice.
+TEST(ScreenSize, PresetScreenSize)
+{
+    GameFolder folder;
+    WindowPtr w = MakeWindow();
+    if (w->m_Width != "1280" || w->m_Height != "960")
+        GTEST_SKIP() << "needs a 1280 x 960 screen";
+    ASSERT_EQ(w->m_ResolutionCombo->GetCount(), 6u);
+    EXPECT_EQ(w->m_ResolutionCombo->GetString(5), "1280x960");
+    EXPECT_EQ(w->m_ResolutionCombo->GetSelection(), 3);
+    EXPECT_EQ(w->m_ResolutionArg, "-w1280 -h960 ");
+    Select(w->m_ResolutionCombo, 5);
+    EXPECT_EQ(w->m_ResolutionArg, "-w1280 -h960 ");
+}

@@ -79,12 +79,14 @@ void TypeText(wxTextCtrl* field, const wxString& text)
 
 GameFolder::GameFolder()
 {
+    static int s_count = 0;
     m_previous = wxGetCwd();
-    wxString tmpl = wxFileName::GetTempDir() + "/launcher-test-XXXXXX";
-    std::string buffer(tmpl.ToStdString());
-    char* made = mkdtemp(&buffer[0]);
-    EXPECT_TRUE(made != NULL);
-    m_path = made ? wxString(made) : wxString();
+    do
+    {
+        m_path = wxString::Format("%s%clauncher-test-%lu-%d", wxFileName::GetTempDir(),
+                                  wxFILE_SEP_PATH, wxGetProcessId(), ++s_count);
+    } while (wxDirExists(m_path));
+    EXPECT_TRUE(wxMkdir(m_path, 0700)) << m_path;
     wxSetWorkingDirectory(m_path);
 }
 
@@ -96,7 +98,7 @@ GameFolder::~GameFolder()
 
 void GameFolder::Write(const wxString& relative, const std::string& bytes)
 {
-    wxFileName name(m_path + "/" + relative);
+    wxFileName name(m_path + wxFILE_SEP_PATH + relative);
     wxFileName::Mkdir(name.GetPath(), 0755, wxPATH_MKDIR_FULL);
     wxFFile file(name.GetFullPath(), "wb");
     ASSERT_TRUE(file.IsOpened()) << relative;
@@ -105,12 +107,13 @@ void GameFolder::Write(const wxString& relative, const std::string& bytes)
 
 void GameFolder::MakeDir(const wxString& relative)
 {
-    wxFileName::Mkdir(m_path + "/" + relative, 0755, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(m_path + wxFILE_SEP_PATH + relative, 0755, wxPATH_MKDIR_FULL);
 }
 
 wxString GameFolder::MapFolder() const
 {
-    return m_path + "/packages/base/";
+    const wxString sep = wxFILE_SEP_PATH;
+    return m_path + sep + "packages" + sep + "base" + sep;
 }
 
 int DialogCatcher::Enter(wxDialog* dialog)
@@ -143,6 +146,11 @@ void LogCatcher::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogR
     if (level <= wxLOG_Error)
         errors.push_back(msg);
     wxUnusedVar(info);
+}
+
+wxString NotFoundText()
+{
+    return wxString::Format("(error 2: %s)", wxSysErrorMsgStr(2));
 }
 
 void Pump(int milliseconds)

@@ -80,6 +80,9 @@ private:
     wxLog* m_previous;
 };
 
+// How a failure report ends when the program to start does not exist.
+wxString NotFoundText();
+
 // Runs the toolkit's event loop for a while, so that children can end and
 // timers fire.
 void Pump(int milliseconds);

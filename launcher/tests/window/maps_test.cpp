@@ -100,14 +100,28 @@ TEST(Maps, ListingSelectionAndPreview)
         { "the default is matched ignoring case; the item keeps its own text",
           { { "Village.ogz", Empty }, { "Village.png", Red } },
           { "Village" }, "Village", NULL, "-lVillage ", RED, false },
+#ifdef __WXMSW__
+        // The file system ignores case when it is asked whether a file exists.
+        { "a preview saved in other case is found",
+          { { "Village.ogz", Empty }, { "village.png", Red } },
+          { "Village" }, "Village", NULL, "-lVillage ", RED, false },
+        { "extension compared with case; folders are not maps",
+          { { "castle.OGZ", Empty }, { "castle.Ogz", Empty }, { "castle.ogz.bak", Empty },
+            { "castle.ogz/", Empty } },
+          {}, "", NULL, "-l ", NO_IMAGE, false },
+        { "a file named .ogz is a map with the empty name",
+          { { ".ogz", Empty } }, { "" }, "", "", "-l ", NO_IMAGE, false },
+#else
         // Names that differ only in case are different files here.
         { "a preview saved in other case is another file here",
           { { "Village.ogz", Empty }, { "village.png", Red } },
           { "Village" }, "Village", NULL, "-lVillage ", NO_IMAGE, false },
+        // A name that begins with '.' is a hidden file here.
         { "extension compared with case; folders and hidden files are not maps",
           { { "castle.OGZ", Empty }, { "castle.Ogz", Empty }, { "castle.ogz.bak", Empty },
             { "castle.ogz/", Empty }, { ".hidden.ogz", Empty }, { ".ogz", Empty } },
           {}, "", NULL, "-l ", NO_IMAGE, false },
+#endif
         { "a map with a blank in its name",
           { { "my map.ogz", Empty } }, { "my map" }, "", "my map", "-lmy map ", NO_IMAGE, false },
         { "PNG before JPEG",
@@ -126,9 +140,11 @@ TEST(Maps, ListingSelectionAndPreview)
         { "a folder named like a preview does not count",
           { { "m.ogz", Empty }, { "m.png/", Empty }, { "m.jpg", Green } },
           { "m" }, "", "m", "-lm ", GREEN, false },
+#ifndef __WXMSW__
         { "maps that differ only in case are both listed",
           { { "village.ogz", Empty }, { "VILLAGE.ogz", Empty } },
           { "village", "VILLAGE" }, "*first", NULL, NULL, NO_IMAGE, false },
+#endif
     };
 
     for (const MapCase& c : cases)

@@ -1,0 +1,40 @@
+// Starting the game program from a Windows command line.
+#ifndef MORVANE_PROCESSSTART_H
+#define MORVANE_PROCESSSTART_H
+
+#include <wx/string.h>
+
+class wxProcess;
+
+// Starts commandLine without waiting for it, for process, which the caller
+// creates with wxPROCESS_REDIRECT and the toolkit owns as usual from then on:
+// the child's standard input, output and error are pipes held by process, as
+// with wxExecute(commandLine, wxEXEC_ASYNC, process).
+//
+// Returns the child's process id. Returns 0 when nothing was started; then
+// *sysError holds the system's error code (GetLastError() on Windows, errno
+// elsewhere), for wxLogSysError(*sysError, ...), and process is still the
+// caller's to delete. Logs nothing itself.
+//
+// On Windows this is the toolkit's own start: the system finds the program
+// and the program's C runtime splits the rest.
+//
+// Elsewhere it does what Windows would do with the line:
+//  - the line is split into arguments by SplitWindowsCommandLine (cmdline.h);
+//  - the program is the first argument with its backslashes turned into '/',
+//    taken relative to the current directory ("bin\morvane.exe" runs
+//    ./bin/morvane.exe); a bare name is never looked up on PATH, and a line
+//    that begins with a blank names no program;
+//  - when that program is missing (ENOENT), is no regular file or may not be
+//    run (EACCES), or is neither a binary nor a "#!" script (ENOEXEC: a file
+//    that execvp would hand to the shell), nothing is started and 0 comes
+//    back with that error;
+//  - the child gets the further arguments as split; its own argv[0] is the
+//    program path that was run (with '/'), not the Windows spelling;
+//  - the child starts with SIGPIPE ignored, so that a child writing to a pipe
+//    that nobody reads any more gets an error from write() (EPIPE) and goes
+//    on, as on Windows, instead of being ended by the signal.
+long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
+                        unsigned long* sysError);
+
+#endif

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""Manages the Wine prefix that the Windows tests share.
+
+  wine_prefix.py create DIR LOADER WINESERVER
+  wine_prefix.py remove DIR LOADER WINESERVER
+  wine_prefix.py run DIR LOADER WINESERVER PROGRAM [ARGS...]
+
+"create" starts from an empty folder and waits until Wine has set the
+prefix up; "remove" stops the prefix's wineserver and deletes the folder;
+"run" runs a Windows program in the prefix and passes on its output and
+exit status.
+
+Wine's output goes to files, not to the caller's pipes: a wineserver that
+Wine starts would otherwise hold them open after the program has ended.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    if len(sys.argv) < 5 or sys.argv[1] not in ("create", "remove", "run"):
+        print(__doc__)
+        return 2
+    mode, prefix, loader, wineserver = sys.argv[1:5]
+    env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "PATH": "/usr/bin:/bin"}
+
+    if mode == "create":
+        shutil.rmtree(prefix, ignore_errors=True)
+        os.makedirs(prefix)
+        subprocess.run([loader, "wineboot", "--init"], env=env, check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run([wineserver, "--wait"], env=env, check=True, timeout=300)
+        print(f"Wine prefix ready in {prefix}")
+    elif mode == "run":
+        with tempfile.TemporaryFile() as out:
+            status = subprocess.run([loader, *sys.argv[5:]], env=env, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=subprocess.STDOUT, timeout=300).returncode
+            out.seek(0)
+            sys.stdout.buffer.write(out.read())
+        return status
+    else:
+        if os.path.isdir(prefix):
+            subprocess.run([wineserver, "--kill"], env=env, timeout=60)
+            subprocess.run([wineserver, "--wait"], env=env, timeout=60)
+        shutil.rmtree(prefix, ignore_errors=True)
+        print(f"Wine prefix {prefix} removed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
