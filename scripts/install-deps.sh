@@ -10,7 +10,7 @@ packages=(
     libwxgtk3.2-dev
     # tests: toolkit under a virtual screen, accessibility, screenshots
     googletest libgtest-dev xvfb xauth x11-utils imagemagick
-    python3 python3-pyatspi at-spi2-core libatk-adaptor dbus dbus-x11
+    python3 python3-pyatspi python3-xlib at-spi2-core libatk-adaptor dbus dbus-x11
     # master server tests
     curl lighttpd clang libclang-rt-14-dev valgrind
     # Windows builds and Wine

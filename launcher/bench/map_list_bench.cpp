@@ -104,21 +104,24 @@ class Folder
 public:
     explicit Folder(size_t count)
     {
-        char name[] = "/tmp/morvane-bench-XXXXXX";
-        if (!mkdtemp(name))
+        static int made = 0;
+        m_path = wxFileName::GetTempDir() + wxFILE_SEP_PATH +
+                 wxString::Format("morvane-bench-%lu-%d", wxGetProcessId(), ++made);
+        const wxString base = MapFolder();
+        if (!wxFileName::Mkdir(base, 0755, wxPATH_MKDIR_FULL))
         {
-            std::perror("mkdtemp");
+            std::fprintf(stderr, "cannot make %s\n", static_cast<const char*>(base.utf8_str()));
             std::exit(1);
         }
-        m_path = name;
-        const wxString base = m_path + "/packages/base/";
-        wxFileName::Mkdir(base, 0755, wxPATH_MKDIR_FULL);
         for (size_t i = 0; i < count; i++)
             wxFFile(base + wxString::Format("map%05u.ogz", static_cast<unsigned>(i)), "wb").Close();
     }
     ~Folder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
     wxString Path() const { return m_path; }
-    wxString MapFolder() const { return m_path + "/packages/base/"; }
+    wxString MapFolder() const
+    {
+        return m_path + wxFILE_SEP_PATH + "packages" + wxFILE_SEP_PATH + "base" + wxFILE_SEP_PATH;
+    }
 
 private:
     wxString m_path;
