@@ -172,6 +172,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "the toolkit could not be initialised (is DISPLAY set?)\n");
         return 1;
     }
+    // Messages go to the standard error, never into a box that waits.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // Keep the event loop alive while tests run.
     wxEventLoopBase* loop = wxTheApp->GetTraits()->CreateEventLoop();
     wxEventLoopBase::SetActive(loop);

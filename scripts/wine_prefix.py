@@ -6,7 +6,8 @@
   wine_prefix.py run DIR LOADER WINESERVER PROGRAM [ARGS...]
 
 "create" starts from an empty folder and waits until Wine has set the
-prefix up; "remove" stops the prefix's wineserver and deletes the folder;
+prefix up, with names that begin with "." not taken for hidden files (a
+Windows file system hides a file by its attribute, not by its name); "remove" stops the prefix's wineserver and deletes the folder;
 "run" runs a Windows program in the prefix and passes on its output and
 exit status.
 
@@ -27,6 +28,9 @@ def main():
         return 2
     mode, prefix, loader, wineserver = sys.argv[1:5]
     env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "PATH": "/usr/bin:/bin"}
+    for name in ("DISPLAY", "XAUTHORITY"):  # for the programs that open windows
+        if name in os.environ:
+            env[name] = os.environ[name]
 
     if mode == "create":
         shutil.rmtree(prefix, ignore_errors=True)
@@ -34,6 +38,9 @@ def main():
         subprocess.run([loader, "wineboot", "--init"], env=env, check=True,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run([loader, "reg", "add", "HKCU\\Software\\Wine", "/v", "ShowDotFiles",
+                        "/d", "Y", "/f"], env=env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run([wineserver, "--wait"], env=env, check=True, timeout=300)
         print(f"Wine prefix ready in {prefix}")
     elif mode == "run":
