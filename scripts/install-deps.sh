@@ -13,8 +13,9 @@ packages=(
     python3 python3-pyatspi python3-xlib at-spi2-core libatk-adaptor dbus dbus-x11
     # master server tests
     curl lighttpd clang libclang-rt-14-dev valgrind
-    # Windows builds and Wine
-    g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev
+    # Windows builds and Wine; dpkg-dev, xz-utils and bzip2 unpack the
+    # toolkit's and the image libraries' Debian sources (build-wx-msw.sh)
+    g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev xz-utils bzip2
 )
 
 missing=()
