@@ -11,7 +11,7 @@ bash scripts/install-deps.sh
 # The Windows programs and test suite, run under Wine by the Linux tests.
 windows_dir=""
 if [ -f scripts/build-windows.sh ]; then
-    MORVANE_WINDOWS_TESTS=ON bash scripts/build-windows.sh
+    bash scripts/build-windows.sh --tests
     windows_dir="$root/build-win"
 fi
 
