@@ -1,8 +1,7 @@
 #include "app.h"
 
-#include <wx/image.h>
-
 #include "kvel.h"
+#include "pictures.h"
 
 IMPLEMENT_APP(KVELApp)
 
@@ -24,10 +23,7 @@ void KVELApp::Init()
 // its command line is never parsed.
 bool KVELApp::OnInit()
 {
-    wxImage::AddHandler(new wxXPMHandler);
-    wxImage::AddHandler(new wxPNGHandler);
-    wxImage::AddHandler(new wxJPEGHandler);
-    wxImage::AddHandler(new wxGIFHandler);
+    AddStartupImageHandlers();
 
     KVEL* mainWindow = new KVEL(NULL, ID_KVEL, _("Morvane Launcher"), wxDefaultPosition,
                                 wxSize(330, 450), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);

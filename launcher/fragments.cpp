@@ -1,5 +1,6 @@
 #include "fragments.h"
 
+#include <wx/dir.h>
 #include <wx/tokenzr.h>
 
 wxString CommandPrefix()
@@ -68,4 +69,22 @@ bool MapNameFromFileName(const wxString& fileName, wxString& map)
         return false;
     map = fileName.Left(fileName.length() - 4);
     return true;
+}
+
+wxArrayString ListMaps(const wxString& folder)
+{
+    wxArrayString maps;
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return maps;
+    wxString fileName;
+    wxString map;
+    bool more = dir.GetFirst(&fileName, wxEmptyString, wxDIR_FILES);
+    while (more)
+    {
+        if (MapNameFromFileName(fileName, map))
+            maps.Add(map);
+        more = dir.GetNext(&fileName);
+    }
+    return maps;
 }

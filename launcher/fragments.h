@@ -4,6 +4,7 @@
 #ifndef FRAGMENTS_H
 #define FRAGMENTS_H
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 // The executable and its fixed option; the path keeps the game
@@ -41,5 +42,10 @@ wxString PasswordMask();
 // When fileName names a map file (it ends in ".ogz", case counting), sets
 // map to the name without the extension and answers true.
 bool MapNameFromFileName(const wxString& fileName, wxString& map);
+
+// The maps of a map folder: its files (hidden ones and folders left out)
+// named NAME.ogz, as NAME, in the order the system lists them. An empty
+// list when the folder cannot be read.
+wxArrayString ListMaps(const wxString& folder);
 
 #endif

@@ -4,7 +4,6 @@
 #include "kvel_layout.h"
 
 #include <wx/combobox.h>
-#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
@@ -37,24 +36,10 @@ void KVEL::FillMapList()
     const wxString sep = wxFILE_SEP_PATH;
     m_MapFolder = wxGetCwd() + sep + wxT("packages") + sep + wxT("base") + sep;
 
-    wxDir dir(m_MapFolder);
-    if (dir.IsOpened())
-    {
-        // Collected first and appended in one go: the combo box's cost then
-        // does not grow with every single item.
-        wxArrayString maps;
-        wxString fileName;
-        wxString map;
-        bool more = dir.GetFirst(&fileName, wxEmptyString, wxDIR_FILES);
-        while (more)
-        {
-            if (MapNameFromFileName(fileName, map))
-                maps.Add(map);
-            more = dir.GetNext(&fileName);
-        }
-        if (!maps.IsEmpty())
-            m_MapCombo->Append(maps);
-    }
+    // Appended in one go: the combo box then takes the whole list at once.
+    const wxArrayString maps = ListMaps(m_MapFolder);
+    if (!maps.IsEmpty())
+        m_MapCombo->Append(maps);
 
     m_MapCombo->SetValue(wxT("village"));
 }

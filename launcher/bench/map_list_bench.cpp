@@ -48,6 +48,7 @@
 
 #include "fragments.h"
 #include "kvel.h"
+#include "pictures.h"
 
 namespace
 {
@@ -56,11 +57,7 @@ class BenchApp : public wxApp
 public:
     virtual bool OnInit() wxOVERRIDE
     {
-        // As the launcher's application does.
-        wxImage::AddHandler(new wxXPMHandler);
-        wxImage::AddHandler(new wxPNGHandler);
-        wxImage::AddHandler(new wxJPEGHandler);
-        wxImage::AddHandler(new wxGIFHandler);
+        AddStartupImageHandlers();
         return true;
     }
 };
@@ -126,23 +123,6 @@ public:
 private:
     wxString m_path;
 };
-
-// The launcher's own part of the map list.
-wxArrayString ListMaps(const wxString& folder)
-{
-    wxArrayString maps;
-    wxDir dir(folder);
-    wxString fileName;
-    wxString map;
-    bool more = dir.GetFirst(&fileName, wxEmptyString, wxDIR_FILES);
-    while (more)
-    {
-        if (MapNameFromFileName(fileName, map))
-            maps.Add(map);
-        more = dir.GetNext(&fileName);
-    }
-    return maps;
-}
 
 // A read-only combo box of the map list's size, on a frame of its own.
 struct ComboFrame

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ class TestApp : public wxApp
 public:
     virtual bool OnInit() wxOVERRIDE
     {
-        wxImage::AddHandler(new wxXPMHandler);
-        wxImage::AddHandler(new wxPNGHandler);
-        wxImage::AddHandler(new wxJPEGHandler);
-        wxImage::AddHandler(new wxGIFHandler);
+        AddStartupImageHandlers();
         return true;
     }
 };
