@@ -5,11 +5,12 @@
   wine_prefix.py remove DIR LOADER WINESERVER
   wine_prefix.py run DIR LOADER WINESERVER PROGRAM [ARGS...]
 
-"create" starts from an empty folder and waits until Wine has set the
-prefix up, with names that begin with "." not taken for hidden files (a
-Windows file system hides a file by its attribute, not by its name); "remove" stops the prefix's wineserver and deletes the folder;
-"run" runs a Windows program in the prefix and passes on its output and
-exit status.
+"create" starts from an empty folder, waits until Wine has set the prefix
+up, with names that begin with "." not taken for hidden files (a Windows
+file system hides a file by its attribute, not by its name), and leaves a
+wine server with its desktop running on the screen of DISPLAY; "remove"
+stops the prefix's wine server and deletes the folder; "run" runs a Windows
+program in the prefix and passes on its output and exit status.
 
 Wine's output goes to files, not to the caller's pipes: a wineserver that
 Wine starts would otherwise hold them open after the program has ended.
@@ -42,6 +43,13 @@ def main():
                         "/d", "Y", "/f"], env=env, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run([wineserver, "--wait"], env=env, check=True, timeout=300)
+        # One wine server for the whole run, kept until "remove", and its
+        # desktop started now on the test screen: the screen size that Wine's
+        # programs see is the desktop's, whichever program starts it.
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL, start_new_session=True)
+        subprocess.run([wineserver, "-p"], env=env, check=True, timeout=60, **quiet)
+        subprocess.run([loader, "cmd", "/c", "exit"], env=env, check=True, timeout=300, **quiet)
         print(f"Wine prefix ready in {prefix}")
     elif mode == "run":
         with tempfile.TemporaryFile() as out:
