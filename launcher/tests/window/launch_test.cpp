@@ -196,13 +196,21 @@ TEST(Launch, TwoPressesStartTwoChildren)
     EXPECT_TRUE(wxProcess::Exists(firstPid)) << "the first child goes on";
 
     Click(w->m_LaunchServerButton);
+    const long firstServer = w->m_ServerProcess ? w->m_ServerProcess->GetPid() : 0;
     Click(w->m_LaunchServerButton);
     ASSERT_TRUE(w->m_ServerProcess);
+    EXPECT_NE(w->m_ServerProcess->GetPid(), firstServer);
+    wxButton* others[] = { w->m_LaunchKdrButton, w->m_LaunchMovieButton, w->m_LaunchClientButton };
+    for (wxButton* button : others)
+    {
+        Click(button);
+        Click(button);
+    }
 
-    ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == 10; }));
     ASSERT_TRUE(PumpUntil([&] { return !w->m_GameProcess && !w->m_ServerProcess; }));
     EXPECT_EQ(w->m_ErrorStream, (wxInputStream*)NULL);
-    EXPECT_EQ(ReadRecords(game.record).size(), 4u);
+    EXPECT_EQ(ReadRecords(game.record).size(), 10u);
 }
 
 // A child that writes more than a pipe holds is never held up.
