@@ -169,10 +169,10 @@ private:
 
     // Construction patterns shared by every row and page
     wxSizer* AddLabelledBox(wxWindow* parent, wxSizer* row, const wxString& label);
-    wxComboBox* CreateChoice(wxWindow* parent, wxWindowID id, const wxSize& dialogUnits,
-                             const wxArrayString& choices, const wxString& value);
+    void CreateChoice(wxWindow* parent, wxWindowID id, const wxSize& dialogUnits,
+                      const wxArrayString& choices, const wxString& value, wxComboBox*& member);
     void FitChoiceWidth(wxComboBox* combo);
-    wxPanel* CreatePage(wxNotebook* notebook, wxWindowID id, wxFlexGridSizer* grid);
+    wxPanel* CreatePage(wxNotebook* notebook, wxWindowID id);
 
     // Starts one game process; shownCommandLine is what a failure message
     // may show (the command line with its passwords masked).

@@ -11,9 +11,10 @@
 
 void KVEL::CreateClientPage(wxNotebook* notebook)
 {
+    wxPanel* page = CreatePage(notebook, ID_CLIENT_PAGE);
     wxFlexGridSizer* grid = new wxFlexGridSizer(2, 1, 0, 0);
     grid->AddGrowableCol(0, 0);
-    wxPanel* page = CreatePage(notebook, ID_CLIENT_PAGE, grid);
+    page->SetSizer(grid, true);
 
     wxFlexGridSizer* fieldRow = new wxFlexGridSizer(1, 2, 0, 0);
     grid->Add(fieldRow, 0, ROW_FLAGS, BORDER);

@@ -131,23 +131,22 @@ wxSizer* KVEL::AddLabelledBox(wxWindow* parent, wxSizer* row, const wxString& la
     return boxSizer;
 }
 
-// A read-only choice box, its choices in the given order; an empty value
-// means no default.
-wxComboBox* KVEL::CreateChoice(wxWindow* parent, wxWindowID id, const wxSize& dialogUnits,
-                               const wxArrayString& choices, const wxString& value)
+// A read-only choice box, its choices in the given order, stored in its
+// member before its default is selected; an empty value means no default.
+void KVEL::CreateChoice(wxWindow* parent, wxWindowID id, const wxSize& dialogUnits,
+                        const wxArrayString& choices, const wxString& value, wxComboBox*& member)
 {
     wxArrayString translated;
     for (size_t i = 0; i < choices.GetCount(); i++)
         translated.Add(wxGetTranslation(choices[i]));
     const wxString initial = value.empty() ? wxString() : wxGetTranslation(value);
 
-    wxComboBox* combo = new wxComboBox(parent, id, initial, wxDefaultPosition,
-                                       ConvertDialogToPixels(dialogUnits), translated,
-                                       wxCB_READONLY, wxDefaultValidator);
+    member = new wxComboBox(parent, id, initial, wxDefaultPosition,
+                            ConvertDialogToPixels(dialogUnits), translated, wxCB_READONLY,
+                            wxDefaultValidator);
     if (!initial.empty())
-        combo->SetStringSelection(initial);
-    FitChoiceWidth(combo);
-    return combo;
+        member->SetStringSelection(initial);
+    FitChoiceWidth(member);
 }
 
 // Sizes in dialog units leave room for a choice's text beside the small
@@ -165,11 +164,9 @@ void KVEL::FitChoiceWidth(wxComboBox* combo)
 #endif
 }
 
-// A notebook page with its grid as its sizer.
-wxPanel* KVEL::CreatePage(wxNotebook* notebook, wxWindowID id, wxFlexGridSizer* grid)
+// A notebook page; its grid becomes its sizer.
+wxPanel* KVEL::CreatePage(wxNotebook* notebook, wxWindowID id)
 {
-    wxPanel* page = new wxPanel(notebook, id, wxDefaultPosition, wxDefaultSize,
-                                wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
-    page->SetSizer(grid, true);
-    return page;
+    return new wxPanel(notebook, id, wxDefaultPosition, wxDefaultSize,
+                       wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
 }

@@ -3,6 +3,7 @@
 #include "kvel_layout.h"
 
 #include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -17,6 +18,28 @@ namespace
 {
 // At most this much of a child's first output is shown.
 const size_t FIRST_OUTPUT_MAX = 2048;
+
+// The bytes as text in the system's narrow character set: the ANSI code
+// page on Windows, elsewhere the character set of the user's environment
+// (the launcher sets no C locale of its own). The cut at the size limit may
+// split a character of several bytes: its bytes, and any others that are no
+// text in that set, still show, one character each.
+wxString NarrowText(const char* bytes, size_t count)
+{
+#ifdef __WXMSW__
+    const wxMBConv& narrow = wxConvLibc;
+#else
+    const wxString name = wxLocale::GetSystemEncodingName();
+    wxCSConv narrow(name.empty() ? wxString("ISO-8859-1") : name);
+#endif
+    for (size_t cut = 0; cut < 4 && cut < count; cut++)
+    {
+        const wxString text(bytes, narrow, count - cut);
+        if (!text.empty())
+            return text + wxString(bytes + count - cut, wxConvISO8859_1, cut);
+    }
+    return wxString(bytes, wxConvISO8859_1, count);
+}
 }
 
 wxNotebook* KVEL::CreateNotebookRow(wxPanel* mainPanel, wxSizer* mainGrid, wxSizer*& notebookRow)
@@ -43,9 +66,10 @@ wxNotebook* KVEL::CreateNotebookRow(wxPanel* mainPanel, wxSizer* mainGrid, wxSiz
     };
     for (size_t i = 0; i < WXSIZEOF(pages); i++)
     {
+        wxPanel* page = CreatePage(notebook, pages[i].pageId);
         wxFlexGridSizer* grid = new wxFlexGridSizer(pages[i].rows, pages[i].cols, 0, 0);
         grid->AddGrowableCol(0, 0);
-        wxPanel* page = CreatePage(notebook, pages[i].pageId, grid);
+        page->SetSizer(grid, true);
 
         wxButton* button = new wxButton(page, pages[i].buttonId, _("Launch"), wxDefaultPosition,
                                         wxDefaultSize, 0);
@@ -97,6 +121,7 @@ wxProcess* KVEL::StartGame(const wxString& commandLine, const wxString& shownCom
 {
     ChildProcess* process = new ChildProcess(this);
     unsigned long error = 0;
+    process->BeginStart();
     const long pid = ExecuteCommandLine(commandLine, process, &error);
     if (!pid)
     {
@@ -106,7 +131,7 @@ wxProcess* KVEL::StartGame(const wxString& commandLine, const wxString& shownCom
         return NULL;
     }
     process->SetPid(pid);
-    process->StartDraining();
+    process->EndStart();
     return process;
 }
 
@@ -123,11 +148,7 @@ void KVEL::ShowProcessOutput(wxProcess* process)
     m_ErrorStream->Read(buffer, FIRST_OUTPUT_MAX);
     const size_t count = m_ErrorStream->LastRead();
 
-    // The narrow character set of the system; bytes that are not valid
-    // there still show, one character each.
-    wxString text(buffer, wxConvLibc, count);
-    if (text.empty() && count > 0)
-        text = wxString(buffer, wxConvISO8859_1, count);
+    const wxString text = NarrowText(buffer, count);
     delete[] buffer;
 
     wxMessageBox(text, wxT("Message"), wxOK | wxCENTRE, NULL);

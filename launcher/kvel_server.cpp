@@ -12,8 +12,9 @@
 
 void KVEL::CreateServerPage(wxNotebook* notebook)
 {
+    wxPanel* page = CreatePage(notebook, ID_SERVER_PAGE);
     wxFlexGridSizer* grid = new wxFlexGridSizer(3, 1, 0, 0);
-    wxPanel* page = CreatePage(notebook, ID_SERVER_PAGE, grid);
+    page->SetSizer(grid, true);
 
     wxFlexGridSizer* row = new wxFlexGridSizer(1, 3, 0, 0);
     grid->Add(row, 0, ROW_FLAGS, BORDER);
@@ -27,14 +28,14 @@ void KVEL::CreateServerPage(wxNotebook* notebook)
     for (int i = 0; i <= 32; i++)
         players.Add(wxString::Format(wxT("%i"), i));
     box = AddLabelledBox(page, row, wxT("Players"));
-    m_PlayersCombo = CreateChoice(page, ID_PLAYERS_COMBO, wxSize(35, 15), players, wxT("12"));
+    CreateChoice(page, ID_PLAYERS_COMBO, wxSize(35, 15), players, wxT("12"), m_PlayersCombo);
     box->Add(m_PlayersCombo, 0, BOX_FLAGS, BORDER);
 
     wxArrayString noYes;
     noYes.Add(wxT("N"));
     noYes.Add(wxT("Y"));
     box = AddLabelledBox(page, row, wxT("MMode"));
-    m_MModeCombo = CreateChoice(page, ID_MMODE_COMBO, wxSize(30, 15), noYes, wxT("N"));
+    CreateChoice(page, ID_MMODE_COMBO, wxSize(30, 15), noYes, wxT("N"), m_MModeCombo);
     box->Add(m_MModeCombo, 0, BOX_FLAGS, BORDER);
 
     row = new wxFlexGridSizer(1, 3, 0, 0);
@@ -47,14 +48,14 @@ void KVEL::CreateServerPage(wxNotebook* notebook)
     box->Add(m_ServerPasswordText, 0, BOX_FLAGS, BORDER);
 
     box = AddLabelledBox(page, row, wxT("Dedicated"));
-    m_DedicatedCombo = CreateChoice(page, ID_DEDICATED_COMBO, wxSize(30, 15), noYes, wxT("N"));
+    CreateChoice(page, ID_DEDICATED_COMBO, wxSize(30, 15), noYes, wxT("N"), m_DedicatedCombo);
     box->Add(m_DedicatedCombo, 0, BOX_FLAGS, BORDER);
 
     wxArrayString modes;
     modes.Add(wxT("FPS"));
     modes.Add(wxT("Movie"));
     box = AddLabelledBox(page, row, wxT("Mode"));
-    m_ModeCombo = CreateChoice(page, ID_MODE_COMBO, wxSize(40, 15), modes, wxT("FPS"));
+    CreateChoice(page, ID_MODE_COMBO, wxSize(40, 15), modes, wxT("FPS"), m_ModeCombo);
     box->Add(m_ModeCombo, 0, BOX_FLAGS, BORDER);
 
     row = new wxFlexGridSizer(1, 3, 0, 0);

@@ -27,8 +27,8 @@ void KVEL::CreateSettingsRow(wxPanel*& mainPanel, wxSizer*& mainGrid)
     resolutions.Add(wxT("1280x960"));
     resolutions.Add(wxT("1600x1200"));
     wxSizer* box = AddLabelledBox(mainPanel, row, wxT("Resolution"));
-    m_ResolutionCombo = CreateChoice(mainPanel, ID_RESOLUTION_COMBO, wxSize(60, 15), resolutions,
-                                     wxT("1024x768"));
+    CreateChoice(mainPanel, ID_RESOLUTION_COMBO, wxSize(60, 15), resolutions,
+                                     wxT("1024x768"), m_ResolutionCombo);
     box->Add(m_ResolutionCombo, 0, BOX_FLAGS, BORDER);
 
     wxArrayString shaders;
@@ -36,14 +36,14 @@ void KVEL::CreateSettingsRow(wxPanel*& mainPanel, wxSizer*& mainGrid)
     shaders.Add(wxT("Low"));
     shaders.Add(wxT("High"));
     box = AddLabelledBox(mainPanel, row, wxT("Shaders"));
-    m_ShadersCombo = CreateChoice(mainPanel, ID_SHADERS_COMBO, wxSize(40, 15), shaders, wxT("Low"));
+    CreateChoice(mainPanel, ID_SHADERS_COMBO, wxSize(40, 15), shaders, wxT("Low"), m_ShadersCombo);
     box->Add(m_ShadersCombo, 0, BOX_FLAGS, BORDER);
 
     wxArrayString vsync;
     vsync.Add(wxT("Off"));
     vsync.Add(wxT("On"));
     box = AddLabelledBox(mainPanel, row, wxT("VSync"));
-    m_VSyncCombo = CreateChoice(mainPanel, ID_VSYNC_COMBO, wxSize(35, 15), vsync, wxT("Off"));
+    CreateChoice(mainPanel, ID_VSYNC_COMBO, wxSize(35, 15), vsync, wxT("Off"), m_VSyncCombo);
     box->Add(m_VSyncCombo, 0, BOX_FLAGS, BORDER);
 }
 

@@ -13,8 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <elf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -51,6 +53,64 @@ wxString ProgramPath(const wxString& windowsName)
     return path;
 }
 
+// 0 when the program interpreter a program names (its dynamic loader, or a
+// script's "#!" line) can run; none named is fine.
+int CheckInterpreter(const std::string& interpreter)
+{
+    if (interpreter.empty())
+        return 0;
+    struct stat info;
+    if (stat(interpreter.c_str(), &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return EACCES;
+    return access(interpreter.c_str(), X_OK) != 0 ? errno : 0;
+}
+
+// The dynamic loader an ELF program names (a program built for another
+// word size may name one this system lacks), or the empty text.
+template <typename Ehdr, typename Phdr> std::string ElfInterpreterOf(FILE* file)
+{
+    Ehdr header;
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(&header, sizeof header, 1, file) != 1)
+        return std::string();
+    for (unsigned i = 0; i < header.e_phnum && i < 256; i++)
+    {
+        Phdr program;
+        if (std::fseek(file, static_cast<long>(header.e_phoff + i * header.e_phentsize), SEEK_SET) != 0 ||
+            std::fread(&program, sizeof program, 1, file) != 1)
+            return std::string();
+        if (program.p_type != PT_INTERP)
+            continue;
+        if (program.p_filesz == 0 || program.p_filesz > 4096 ||
+            std::fseek(file, static_cast<long>(program.p_offset), SEEK_SET) != 0)
+            return std::string();
+        std::string name(program.p_filesz, '\0');
+        if (std::fread(&name[0], 1, name.size(), file) != name.size())
+            return std::string();
+        return name.substr(0, name.find('\0'));
+    }
+    return std::string();
+}
+
+std::string ElfInterpreter(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return std::string();
+    unsigned char ident[EI_NIDENT] = {};
+    std::string interpreter;
+    if (std::fread(ident, 1, sizeof ident, file) == sizeof ident && ident[EI_DATA] == ELFDATA2LSB)
+    {
+        if (ident[EI_CLASS] == ELFCLASS64)
+            interpreter = ElfInterpreterOf<Elf64_Ehdr, Elf64_Phdr>(file);
+        else if (ident[EI_CLASS] == ELFCLASS32)
+            interpreter = ElfInterpreterOf<Elf32_Ehdr, Elf32_Phdr>(file);
+    }
+    std::fclose(file);
+    return interpreter;
+}
+
 // 0 when path is a program that this process may run, else the errno that
 // tells why not (the one exec would give, as far as it can be known before).
 int CheckRunnable(const char* path)
@@ -69,12 +129,25 @@ int CheckRunnable(const char* path)
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return errno;
-    char magic[4] = {};
-    const size_t got = std::fread(magic, 1, sizeof magic, file);
+    char head[256] = {};
+    const size_t got = std::fread(head, 1, sizeof head - 1, file);
     std::fclose(file);
-    const bool elf = got == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
-    const bool script = got >= 2 && magic[0] == '#' && magic[1] == '!';
-    return elf || script ? 0 : ENOEXEC;
+    if (got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)
+        return CheckInterpreter(ElfInterpreter(path));
+    if (got < 2 || head[0] != '#' || head[1] != '!')
+        return ENOEXEC;
+
+    // A program runs only when its interpreter does. Were it missing, exec
+    // would fail in the child after the start, and the toolkit would write
+    // the whole command line, passwords included, to the child's standard
+    // error.
+    const char* start = head + 2;
+    while (*start == ' ' || *start == '\t')
+        start++;
+    const size_t length = std::strcspn(start, " \t\r\n");
+    if (length == 0)
+        return ENOEXEC;
+    return CheckInterpreter(std::string(start, length));
 }
 
 // Ignores SIGPIPE while it lives, so that a child forked meanwhile starts with

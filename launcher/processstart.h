@@ -26,9 +26,10 @@ class wxProcess;
 //    ./bin/morvane.exe); a bare name is never looked up on PATH, and a line
 //    that begins with a blank names no program;
 //  - when that program is missing (ENOENT), is no regular file or may not be
-//    run (EACCES), or is neither a binary nor a "#!" script (ENOEXEC: a file
-//    that execvp would hand to the shell), nothing is started and 0 comes
-//    back with that error;
+//    run (EACCES), is neither a binary nor a "#!" script (ENOEXEC: a file
+//    that execvp would hand to the shell), or names an interpreter (its
+//    dynamic loader, a script's "#!" line) that is missing or may not be
+//    run, nothing is started and 0 comes back with that error;
 //  - the child gets the further arguments as split; its own argv[0] is the
 //    program path that was run (with '/'), not the Windows spelling;
 //  - the child starts with SIGPIPE ignored, so that a child writing to a pipe

@@ -268,6 +268,29 @@ TEST_F(ProcessStartTest, AProgramThatCannotRunStartsNothing)
     fs::permissions(m_dir / "bin" / "morvane.exe", fs::perms::owner_all);
     ExpectRefused("bin\\morvane.exe -r ", ENOEXEC);
     EXPECT_FALSE(fs::exists(m_dir / "started.txt"));
+
+    // A script whose interpreter is missing: exec would fail only in the
+    // child, after the start, with the command line written to its stderr.
+    std::ofstream(m_dir / "bin" / "morvane.exe") << "#!/no/such/interpreter\necho started\n";
+    ExpectRefused("bin\\morvane.exe -r -p\"secret\" ", ENOENT);
+    std::ofstream(m_dir / "bin" / "morvane.exe") << "#!" << (m_dir / "bin").string() << "\n";
+    ExpectRefused("bin\\morvane.exe -r ", EACCES);
+    // A program whose dynamic loader this system lacks.
+    {
+        std::ifstream in(MORVANE_STANDIN, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+        const size_t at = bytes.find(loader);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, loader.size(), "/no/such/ld-linux-x86-64.so");
+        std::ofstream(m_dir / "bin" / "morvane.exe", std::ios::binary) << bytes;
+        ExpectRefused("bin\\morvane.exe -r -p\"secret\" ", ENOENT);
+    }
+    std::ofstream(m_dir / "bin" / "morvane.exe") << "#!/bin/sh\necho started > started.txt\n";
+    const Start& s = Launch("bin\\morvane.exe -r");
+    ASSERT_NE(0, s.pid);
+    ASSERT_TRUE(WaitForEnd(s));
+    EXPECT_TRUE(fs::exists(m_dir / "started.txt"));
 }
 
 TEST_F(ProcessStartTest, ABareProgramNameIsLookedForOnlyInTheCurrentDirectory)

@@ -35,6 +35,9 @@ TEST(Construction, WindowAndDefaultsOnTheTestScreen)
     EXPECT_FALSE(style & wxMINIMIZE_BOX);
     EXPECT_FALSE(style & wxMAXIMIZE_BOX);
     EXPECT_EQ(w->GetClientSize(), w->ConvertDialogToPixels(wxSize(220, 250)));
+    const wxRect frame = w->GetRect();  // centred on the screen with its final size
+    EXPECT_NEAR(frame.GetX() + frame.GetWidth() / 2, 1920 / 2, 2);
+    EXPECT_NEAR(frame.GetY() + frame.GetHeight() / 2, 1080 / 2, 2);
     EXPECT_TRUE(w->GetIcon().IsOk());
     EXPECT_EQ(w->GetIcon().GetWidth(), 32);
 
@@ -213,6 +216,10 @@ TEST(Construction, TextEventBeforeThePointerIsStoredChangesNothing)
     wxCommandEvent address(wxEVT_TEXT, ID_IP_ADDRESS_TEXT);
     w.ProcessWindowEvent(address);
     EXPECT_EQ(w.m_ConnectScript, "");
+    EXPECT_EQ(w.m_ClientScriptArg, "-x\"sleep 1000 \" ");
+    wxCommandEvent clientPassword(wxEVT_TEXT, ID_CLIENT_PASSWORD_TEXT);
+    w.ProcessWindowEvent(clientPassword);
+    EXPECT_EQ(w.m_SetMasterScript, "");
     EXPECT_EQ(w.m_ClientScriptArg, "-x\"sleep 1000 \" ");
 }
 }

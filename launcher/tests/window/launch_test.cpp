@@ -7,6 +7,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/process.h>
 #include <wx/stdpaths.h>
 #include <wx/stream.h>
@@ -14,6 +15,9 @@
 #include <wx/utils.h>
 
 #include <fstream>
+#ifndef __WXMSW__
+#include <sched.h>
+#endif
 #include <sstream>
 
 #include "childprocess.h"
@@ -160,8 +164,11 @@ TEST(Launch, ArgumentsOfEveryLaunch)
 
     DialogCatcher dialogs;
     for (size_t i = 0; i < WXSIZEOF(launches); i++)
+    {
+        // One at a time, so that the records keep the order of the presses.
         Click(launches[i].button);
-    ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == WXSIZEOF(launches); }));
+        ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == i + 1; }));
+    }
 
     std::vector<Args> records = ReadRecords(game.record);
     ASSERT_EQ(records.size(), WXSIZEOF(launches));
@@ -308,6 +315,46 @@ TEST(Launch, FirstOutputBox)
 }
 
 #ifndef __WXMSW__
+// A child that has ended before its start returns: the toolkit may then
+// report its end from within the start. The object lives on until the start
+// is over, and goes afterwards. A child whose program cannot be loaded
+// (its dynamic loader is missing) fails in exec and ends at once; on one
+// processor it has mostly ended before the start returns.
+TEST(Launch, ChildThatEndsBeforeItsStartReturns)
+{
+    GameFolder game;
+    WindowPtr w = MakeWindow();
+    std::string bytes = ReadFile(StandInPath());
+    const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+    const size_t at = bytes.find(loader);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, loader.size(), "/no/such/ld-linux-x86-64.so");
+    game.Write("unloadable", bytes);
+    const wxString program = game.Path() + "/unloadable";
+    wxFileName(program).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE);
+
+    cpu_set_t all, one;
+    sched_getaffinity(0, sizeof(all), &all);
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof(one), &one);
+    for (int i = 0; i < 300; i++)
+    {
+        ChildProcess* process = new ChildProcess(w.get());
+        process->BeginStart();
+        const char* argv[] = { program.c_str(), NULL };
+        const long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, process);
+        ASSERT_NE(pid, 0);
+        process->SetPid(pid);  // the object must still be there
+        w->m_GameProcess = process;
+        process->EndStart();
+    }
+    sched_setaffinity(0, sizeof(all), &all);
+    ASSERT_TRUE(PumpUntil([&] { return !w->m_GameProcess && ChildProcess::RunningCount() == 0; }));
+}
+#endif
+
+#ifndef __WXMSW__
 // Bytes that are no text in the narrow character set still show.
 TEST(Launch, FirstOutputThatIsNoValidText)
 {
@@ -324,6 +371,29 @@ TEST(Launch, FirstOutputThatIsNoValidText)
     w->ShowProcessOutput(process);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message, wxString::FromUTF8("\xc3\xa9t\xc3\xa9"));
+    Pump(600);
+}
+
+// Text cut at the size limit in the middle of a character keeps the rest.
+TEST(Launch, FirstOutputCutInsideACharacter)
+{
+    if (wxLocale::GetSystemEncodingName().Upper() != "UTF-8")
+        GTEST_SKIP() << "needs a UTF-8 environment";
+    GameFolder game;
+    WindowPtr w = MakeWindow();
+    wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
+    unsigned long error = 0;
+    // 2047 bytes of 'a', then a two-byte character: the look takes 2048 bytes.
+    ASSERT_NE(ExecuteCommandLine("/bin/sh -c \"head -c 2047 /dev/zero | tr '\\000' a >&2; "
+                                 "printf '\\303\\251' >&2; printf x; sleep 0.3\"",
+                                 process, &error),
+              0);
+    for (int i = 0; i < 500 && !process->GetInputStream()->CanRead(); i++)
+        wxMilliSleep(10);
+    DialogCatcher dialogs;
+    w->ShowProcessOutput(process);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, wxString(2047, 'a') + wxString(wxUniChar(0xc3)));
     Pump(600);
 }
 #endif
