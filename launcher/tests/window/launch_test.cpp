@@ -136,6 +136,23 @@ Args Split(const std::string& text)
     return args;
 }
 
+// Starts a child whose first bytes on standard output tell that what it
+// writes to its standard error first is written; answers it once they are
+// there, or null when it could not be started.
+wxProcess* StartAndWaitForMarker(const wxString& commandLine)
+{
+    wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
+    unsigned long error = 0;
+    if (ExecuteCommandLine(commandLine, process, &error) == 0)
+    {
+        delete process;
+        return NULL;
+    }
+    for (int i = 0; i < 500 && !process->GetInputStream()->CanRead(); i++)
+        wxMilliSleep(10);
+    return process;
+}
+
 TEST(Launch, ArgumentsOfEveryLaunch)
 {
     GameWithStandIn game;
@@ -289,11 +306,8 @@ TEST(Launch, FirstOutputBox)
         StandInRequest sleep("MORVANE_STANDIN_SLEEP_MS", "300");
         WindowPtr w = MakeWindow();
 
-        wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
-        unsigned long error = 0;
-        ASSERT_NE(ExecuteCommandLine("bin\\morvane.exe -r", process, &error), 0);
-        for (int i = 0; i < 500 && !process->GetInputStream()->CanRead(); i++)
-            wxMilliSleep(10);
+        wxProcess* process = StartAndWaitForMarker("bin\\morvane.exe -r");
+        ASSERT_TRUE(process);
 
         DialogCatcher dialogs;
         w->ShowProcessOutput(process);
@@ -360,13 +374,9 @@ TEST(Launch, FirstOutputThatIsNoValidText)
 {
     GameFolder game;
     WindowPtr w = MakeWindow();
-    wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
-    unsigned long error = 0;
-    ASSERT_NE(ExecuteCommandLine("/bin/sh -c \"printf '\\351t\\351' >&2; printf x; sleep 0.3\"",
-                                 process, &error),
-              0);
-    for (int i = 0; i < 500 && !process->GetInputStream()->CanRead(); i++)
-        wxMilliSleep(10);
+    wxProcess* process =
+        StartAndWaitForMarker("/bin/sh -c \"printf '\\351t\\351' >&2; printf x; sleep 0.3\"");
+    ASSERT_TRUE(process);
     DialogCatcher dialogs;
     w->ShowProcessOutput(process);
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -381,15 +391,11 @@ TEST(Launch, FirstOutputCutInsideACharacter)
         GTEST_SKIP() << "needs a UTF-8 environment";
     GameFolder game;
     WindowPtr w = MakeWindow();
-    wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
-    unsigned long error = 0;
     // 2047 bytes of 'a', then a two-byte character: the look takes 2048 bytes.
-    ASSERT_NE(ExecuteCommandLine("/bin/sh -c \"head -c 2047 /dev/zero | tr '\\000' a >&2; "
-                                 "printf '\\303\\251' >&2; printf x; sleep 0.3\"",
-                                 process, &error),
-              0);
-    for (int i = 0; i < 500 && !process->GetInputStream()->CanRead(); i++)
-        wxMilliSleep(10);
+    wxProcess* process =
+        StartAndWaitForMarker("/bin/sh -c \"head -c 2047 /dev/zero | tr '\\000' a >&2; "
+                              "printf '\\303\\251' >&2; printf x; sleep 0.3\"");
+    ASSERT_TRUE(process);
     DialogCatcher dialogs;
     w->ShowProcessOutput(process);
     ASSERT_EQ(dialogs.shown.size(), 1u);
