@@ -121,7 +121,7 @@ void KVEL::CallSettingHandlers()
 }
 
 // A labelled box: a static box on the row's panel whose sizer takes the next
-// cell of the row; the caller adds its one control with AddToBox flags.
+// cell of the row; the caller adds its one control with BOX_FLAGS.
 wxSizer* KVEL::AddLabelledBox(wxWindow* parent, wxSizer* row, const wxString& label)
 {
     wxStaticBox* box = new wxStaticBox(parent, wxID_ANY, wxGetTranslation(label), wxDefaultPosition,

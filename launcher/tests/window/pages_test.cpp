@@ -20,7 +20,11 @@ const wxString CLIENT_DEFAULT =
 // A game folder with the default map and no game program.
 struct NoGameProgram : GameFolder
 {
-    NoGameProgram() { Write("packages/base/village.ogz"); }
+    NoGameProgram()
+    {
+        Write("packages/base/village.ogz");
+        Write("packages/base/castle.ogz");
+    }
 };
 
 // Presses a Launch button where no game program exists and answers the
@@ -104,7 +108,7 @@ TEST(Pages, SettingsReachTheirCommandLines)
           "-n\"a\"b]\" -p\"\" -c12 -o0 -gfps ",
           "-gfps -x\"sleep 1000 [ connect 10.0.0.\"1] ][ setmaster ]\" " },
         { "a map does not reach the client line",
-          [](KVEL& w) { w.m_MapCombo->SetValue(""); wxCommandEvent e; w.OnMapSelected(e); },
+          [](KVEL& w) { SelectString(w.m_MapCombo, "castle"); },
           NULL, "-gfps -x\"sleep 1000 [ connect 192.168.1.10 ][ setmaster ]\" " },
     };
     for (const Case& c : cases)
