@@ -51,8 +51,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(DrainModule, wxModule);
 }
 
 ChildProcess::ChildProcess(KVEL* owner)
-    : wxProcess(wxPROCESS_REDIRECT), m_Owner(owner), m_Draining(false), m_Starting(false),
-      m_EndedWhileStarting(false)
+    : wxProcess(wxPROCESS_REDIRECT), m_Owner(owner), m_Draining(false)
 {
 }
 
@@ -71,27 +70,6 @@ ChildProcess::~ChildProcess()
         if (s_running.empty() && s_timer)
             s_timer->Stop();
     }
-}
-
-void ChildProcess::BeginStart()
-{
-    m_Starting = true;
-}
-
-void ChildProcess::EndStart()
-{
-    m_Starting = false;
-    if (m_EndedWhileStarting)
-        CallAfter(&ChildProcess::Finish);
-    else
-        StartDraining();
-}
-
-void ChildProcess::Finish()
-{
-    if (m_Owner)
-        m_Owner->ForgetProcess(this);
-    delete this;
 }
 
 void ChildProcess::StartDraining()
@@ -114,12 +92,6 @@ void ChildProcess::Drain()
 
 void ChildProcess::OnTerminate(int pid, int status)
 {
-    if (m_Starting)
-    {
-        // Called from within the start: the caller still holds the object.
-        m_EndedWhileStarting = true;
-        return;
-    }
     if (m_Owner)
         m_Owner->ForgetProcess(this);
     // No parent handler: the base class deletes the object.

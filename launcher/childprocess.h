@@ -18,13 +18,6 @@ public:
     explicit ChildProcess(KVEL* owner);
     virtual ~ChildProcess();
 
-    // Brackets the start of the child. The toolkit may find the child
-    // ended before its start returns, and then ends the object at once;
-    // here such an object lives on until the start is over and the one
-    // look at its output is done, and is deleted afterwards.
-    void BeginStart();
-    void EndStart();
-
     // Starts the draining; called once the child runs.
     void StartDraining();
 
@@ -40,13 +33,8 @@ public:
     static size_t RunningCount();
 
 private:
-    // Drops the window's references and deletes the object.
-    void Finish();
-
     wxWeakRef<KVEL> m_Owner;
     bool m_Draining;
-    bool m_Starting;
-    bool m_EndedWhileStarting;
 };
 
 #endif

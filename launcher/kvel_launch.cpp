@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/stream.h>
 
+#include "bytestext.h"
 #include "childprocess.h"
 #include "fragments.h"
 #include "processstart.h"
@@ -21,24 +22,16 @@ const size_t FIRST_OUTPUT_MAX = 2048;
 
 // The bytes as text in the system's narrow character set: the ANSI code
 // page on Windows, elsewhere the character set of the user's environment
-// (the launcher sets no C locale of its own). The cut at the size limit may
-// split a character of several bytes: its bytes, and any others that are no
-// text in that set, still show, one character each.
+// (the launcher sets no C locale of its own).
 wxString NarrowText(const char* bytes, size_t count)
 {
 #ifdef __WXMSW__
-    const wxMBConv& narrow = wxConvLibc;
+    return BytesAsText(bytes, count, wxConvLibc);
 #else
     const wxString name = wxLocale::GetSystemEncodingName();
-    wxCSConv narrow(name.empty() ? wxString("ISO-8859-1") : name);
+    const wxCSConv narrow(name.empty() ? wxString("ISO-8859-1") : name);
+    return BytesAsText(bytes, count, narrow);
 #endif
-    for (size_t cut = 0; cut < 4 && cut < count; cut++)
-    {
-        const wxString text(bytes, narrow, count - cut);
-        if (!text.empty())
-            return text + wxString(bytes + count - cut, wxConvISO8859_1, cut);
-    }
-    return wxString(bytes, wxConvISO8859_1, count);
 }
 }
 
@@ -121,7 +114,6 @@ wxProcess* KVEL::StartGame(const wxString& commandLine, const wxString& shownCom
 {
     ChildProcess* process = new ChildProcess(this);
     unsigned long error = 0;
-    process->BeginStart();
     const long pid = ExecuteCommandLine(commandLine, process, &error);
     if (!pid)
     {
@@ -131,7 +123,7 @@ wxProcess* KVEL::StartGame(const wxString& commandLine, const wxString& shownCom
         return NULL;
     }
     process->SetPid(pid);
-    process->EndStart();
+    process->StartDraining();
     return process;
 }
 
@@ -147,6 +139,12 @@ void KVEL::ShowProcessOutput(wxProcess* process)
     char* buffer = new char[FIRST_OUTPUT_MAX];
     m_ErrorStream->Read(buffer, FIRST_OUTPUT_MAX);
     const size_t count = m_ErrorStream->LastRead();
+    if (count == 0)
+    {
+        // The stream had ended: the child wrote nothing.
+        delete[] buffer;
+        return;
+    }
 
     const wxString text = NarrowText(buffer, count);
     delete[] buffer;

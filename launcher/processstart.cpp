@@ -7,18 +7,26 @@
 #ifndef __WXMSW__
 #include "cmdline.h"
 
+#include <wx/module.h>
+#include <wx/stream.h>
 #include <wx/strconv.h>
+#include <wx/timer.h>
+#include <wx/wfstream.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <utility>
 #include <vector>
 
-#include <elf.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 #ifdef __WXMSW__
@@ -42,7 +50,7 @@ long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
 namespace {
 
 // The program path of a Windows command line's program name: relative to the
-// current directory, with '/' for '\', never a bare name that execvp would
+// current directory, with '/' for '\', never a bare name that a search would
 // look up on PATH.
 wxString ProgramPath(const wxString& windowsName)
 {
@@ -53,105 +61,146 @@ wxString ProgramPath(const wxString& windowsName)
     return path;
 }
 
-// 0 when the program interpreter a program names (its dynamic loader, or a
-// script's "#!" line) can run; none named is fine.
-int CheckInterpreter(const std::string& interpreter)
+// The bytes of an argument, made as the toolkit makes a file name's bytes:
+// a map name that the listing decoded from bytes that are no valid text
+// goes back as those very bytes.
+wxCharBuffer ArgumentBytes(const wxString& arg)
 {
-    if (interpreter.empty())
+    if (arg.empty())
+        return wxCharBuffer("");
+    wxCharBuffer bytes = wxConvFileName->cWX2MB(arg.wc_str());
+    if (!bytes.data())
+        bytes = wxSafeConvertWX2MB(arg.wc_str());
+    return bytes;
+}
+
+// The launcher's end of a pipe to a child: CanRead tells, without waiting,
+// whether bytes are waiting, and the end of the child's writing shows as
+// the end of the stream. Closes the descriptor with the stream.
+class PipeInputStream : public wxInputStream {
+public:
+    explicit PipeInputStream(int fd) : m_fd(fd) {}
+    ~PipeInputStream() override { close(m_fd); }
+
+    bool CanRead() const override
+    {
+        if (m_ended)
+            return false;
+        struct pollfd ready = {m_fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0)
+            return false;
+        int waiting = 0;
+        if (ioctl(m_fd, FIONREAD, &waiting) == 0 && waiting > 0)
+            return true;
+        // Ready, with nothing waiting: every writer has closed its end.
+        if (ready.revents & (POLLHUP | POLLERR))
+            m_ended = true;
+        return false;
+    }
+
+    bool Eof() const override
+    {
+        CanRead();
+        return m_ended;
+    }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        ssize_t got;
+        do
+            got = read(m_fd, buffer, size);
+        while (got < 0 && errno == EINTR);
+        if (got > 0)
+            return static_cast<size_t>(got);
+        if (got == 0)
+            m_ended = true;
+        m_lasterror = got == 0 ? wxSTREAM_EOF : wxSTREAM_READ_ERROR;
         return 0;
-    struct stat info;
-    if (stat(interpreter.c_str(), &info) != 0)
-        return errno;
-    if (!S_ISREG(info.st_mode))
-        return EACCES;
-    return access(interpreter.c_str(), X_OK) != 0 ? errno : 0;
-}
+    }
 
-// The dynamic loader an ELF program names (a program built for another
-// word size may name one this system lacks), or the empty text.
-template <typename Ehdr, typename Phdr> std::string ElfInterpreterOf(FILE* file)
+private:
+    int m_fd;
+    mutable bool m_ended = false;
+};
+
+// A pipe whose ends are closed on exec and lie above the three standard
+// descriptors, so that setting up the child's 0, 1 and 2 never overwrites
+// one of them. 0, or the errno.
+int MakePipe(int ends[2])
 {
-    Ehdr header;
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(&header, sizeof header, 1, file) != 1)
-        return std::string();
-    for (unsigned i = 0; i < header.e_phnum && i < 256; i++)
-    {
-        Phdr program;
-        if (std::fseek(file, static_cast<long>(header.e_phoff + i * header.e_phentsize), SEEK_SET) != 0 ||
-            std::fread(&program, sizeof program, 1, file) != 1)
-            return std::string();
-        if (program.p_type != PT_INTERP)
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return errno;
+    for (int i = 0; i < 2; i++) {
+        if (ends[i] > STDERR_FILENO)
             continue;
-        if (program.p_filesz == 0 || program.p_filesz > 4096 ||
-            std::fseek(file, static_cast<long>(program.p_offset), SEEK_SET) != 0)
-            return std::string();
-        std::string name(program.p_filesz, '\0');
-        if (std::fread(&name[0], 1, name.size(), file) != name.size())
-            return std::string();
-        return name.substr(0, name.find('\0'));
+        const int moved = fcntl(ends[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int error = errno;
+        close(ends[i]);
+        ends[i] = moved;
+        if (moved < 0) {
+            close(ends[1 - i]);
+            return error;
+        }
     }
-    return std::string();
+    return 0;
 }
 
-std::string ElfInterpreter(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return std::string();
-    unsigned char ident[EI_NIDENT] = {};
-    std::string interpreter;
-    if (std::fread(ident, 1, sizeof ident, file) == sizeof ident && ident[EI_DATA] == ELFDATA2LSB)
+// The three pipes of a redirected child: its standard input, output and
+// error. The child's ends become its 0, 1 and 2; the launcher's go to the
+// process object.
+class ChildPipes {
+public:
+    ChildPipes() = default;
+    ~ChildPipes()
     {
-        if (ident[EI_CLASS] == ELFCLASS64)
-            interpreter = ElfInterpreterOf<Elf64_Ehdr, Elf64_Phdr>(file);
-        else if (ident[EI_CLASS] == ELFCLASS32)
-            interpreter = ElfInterpreterOf<Elf32_Ehdr, Elf32_Phdr>(file);
+        for (int& fd : m_fds)
+            if (fd >= 0)
+                close(fd);
     }
-    std::fclose(file);
-    return interpreter;
-}
+    ChildPipes(const ChildPipes&) = delete;
+    ChildPipes& operator=(const ChildPipes&) = delete;
 
-// 0 when path is a program that this process may run, else the errno that
-// tells why not (the one exec would give, as far as it can be known before).
-int CheckRunnable(const char* path)
-{
-    if (*path == '\0')
-        return ENOENT;
-    struct stat info;
-    if (stat(path, &info) != 0)
-        return errno;
-    if (!S_ISREG(info.st_mode))
-        return EACCES;
-    if (access(path, X_OK) != 0)
-        return errno;
+    // 0, or the errno of the pipe that could not be made.
+    int Open()
+    {
+        for (int i = 0; i < 3; i++) {
+            const int error = MakePipe(&m_fds[2 * i]);
+            if (error != 0)
+                return error;
+        }
+        return 0;
+    }
 
-    // A program file, not a text that execvp would hand to the shell.
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return errno;
-    char head[256] = {};
-    const size_t got = std::fread(head, 1, sizeof head - 1, file);
-    std::fclose(file);
-    if (got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)
-        return CheckInterpreter(ElfInterpreter(path));
-    if (got < 2 || head[0] != '#' || head[1] != '!')
-        return ENOEXEC;
+    // The child's end of its standard descriptor fd (0, 1 or 2).
+    int ChildEnd(int fd) const { return fd == STDIN_FILENO ? m_fds[0] : m_fds[2 * fd + 1]; }
 
-    // A program runs only when its interpreter does. Were it missing, exec
-    // would fail in the child after the start, and the toolkit would write
-    // the whole command line, passwords included, to the child's standard
-    // error.
-    const char* start = head + 2;
-    while (*start == ' ' || *start == '\t')
-        start++;
-    const size_t length = std::strcspn(start, " \t\r\n");
-    if (length == 0)
-        return ENOEXEC;
-    return CheckInterpreter(std::string(start, length));
-}
+    // Hands the launcher's ends to process and closes the child's.
+    void HandOver(wxProcess* process)
+    {
+        process->SetPipeStreams(new PipeInputStream(Take(2)), new wxFileOutputStream(Take(1)),
+                                new PipeInputStream(Take(4)));
+        for (int& fd : m_fds)
+            if (fd >= 0) {
+                close(fd);
+                fd = -1;
+            }
+    }
 
-// Ignores SIGPIPE while it lives, so that a child forked meanwhile starts with
-// it ignored (an ignored signal stays ignored across exec).
+private:
+    int Take(int index)
+    {
+        const int fd = m_fds[index];
+        m_fds[index] = -1;
+        return fd;
+    }
+
+    // Read and write end of the input, output and error pipe, in turn.
+    int m_fds[6] = {-1, -1, -1, -1, -1, -1};
+};
+
+// Ignores SIGPIPE while it lives, so that a child started meanwhile starts
+// with it ignored (an ignored signal stays ignored across exec).
 class SigPipeIgnored {
 public:
     SigPipeIgnored()
@@ -174,6 +223,69 @@ private:
     bool m_saved = false;
 };
 
+// Notices, without waiting, when a started child has ended, and tells its
+// process object, as the toolkit does for the children it starts itself.
+class ChildWatch : public wxTimer {
+public:
+    void Add(pid_t pid, wxProcess* process)
+    {
+        m_children.emplace_back(pid, process);
+        if (!IsRunning())
+            Start(WATCH_INTERVAL_MS);
+    }
+
+    void Notify() override
+    {
+        // An end handler may start further children: work on a copy.
+        const std::vector<Child> children = m_children;
+        for (const Child& child : children) {
+            int status = 0;
+            const pid_t ended = waitpid(child.first, &status, WNOHANG);
+            if (ended == 0 || (ended < 0 && errno != ECHILD))
+                continue;
+            m_children.erase(std::find(m_children.begin(), m_children.end(), child));
+            int code = -1;  // reaped by someone else: the status is lost
+            if (ended > 0)
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            child.second->OnTerminate(static_cast<int>(child.first), code);
+        }
+        if (m_children.empty())
+            Stop();
+    }
+
+    // Lets go of the children that still run: their process objects go,
+    // the children go on.
+    ~ChildWatch() override
+    {
+        for (const Child& child : m_children)
+            delete child.second;
+    }
+
+private:
+    typedef std::pair<pid_t, wxProcess*> Child;
+    static const int WATCH_INTERVAL_MS = 50;
+    std::vector<Child> m_children;
+};
+
+ChildWatch* s_watch = nullptr;
+
+// Stops watching when the toolkit shuts down; children still running then
+// go on, unwatched and without their process objects.
+class ChildWatchModule : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override
+    {
+        delete s_watch;
+        s_watch = nullptr;
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(ChildWatchModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(ChildWatchModule, wxModule);
+
 } // namespace
 
 long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
@@ -182,37 +294,53 @@ long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
     *sysError = 0;
     const wxArrayString args = SplitWindowsCommandLine(commandLine);
 
-    // The bytes that exec gets, converted once so that the check below looks
-    // at the very file that is then run.
     std::vector<wxCharBuffer> bytes;
     bytes.reserve(args.size());
-    bytes.push_back(wxSafeConvertWX2MB(ProgramPath(args[0]).wc_str()));
+    bytes.push_back(ArgumentBytes(ProgramPath(args[0])));
     for (size_t i = 1; i < args.size(); ++i)
-        bytes.push_back(wxSafeConvertWX2MB(args[i].wc_str()));
-
-    const int notRunnable = CheckRunnable(bytes[0].data());
-    if (notRunnable != 0) {
-        *sysError = static_cast<unsigned long>(notRunnable);
-        return 0;
-    }
-
-    std::vector<const char*> argv;
+        bytes.push_back(ArgumentBytes(args[i]));
+    std::vector<char*> argv;
     argv.reserve(bytes.size() + 1);
-    for (const wxCharBuffer& b : bytes)
+    for (wxCharBuffer& b : bytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
 
-    long pid;
-    int error;
-    {
-        SigPipeIgnored ignored;
-        wxLogNull quiet;  // the caller tells the user, in its own words
-        errno = 0;
-        pid = wxExecute(argv.data(), wxEXEC_ASYNC, process);
-        error = errno;
+    const bool redirect = process && process->IsRedirected();
+    ChildPipes pipes;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int error = redirect ? pipes.Open() : 0;
+    if (error == 0 && redirect) {
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO && error == 0; fd++)
+            error = posix_spawn_file_actions_adddup2(&actions, pipes.ChildEnd(fd), fd);
     }
-    if (pid == 0)  // no pipes or no fork
-        *sysError = static_cast<unsigned long>(error != 0 ? error : EAGAIN);
+    // The child gets its three standard streams and nothing else of ours.
+    if (error == 0)
+        error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    // posix_spawn, not posix_spawnp: the path is never looked up on PATH.
+    // Whatever keeps exec from running the program (no such file, no right
+    // to run it, no program format this system knows, a missing
+    // interpreter) comes back here as exec's own error, and nothing runs.
+    pid_t pid = 0;
+    if (error == 0) {
+        SigPipeIgnored ignored;
+        error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        *sysError = static_cast<unsigned long>(error);
+        return 0;
+    }
+
+    if (process) {
+        process->SetPid(pid);
+        if (redirect)
+            pipes.HandOver(process);
+        if (!s_watch)
+            s_watch = new ChildWatch;
+        s_watch->Add(pid, process);
+    }
     return pid;
 }
 

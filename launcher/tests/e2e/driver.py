@@ -31,6 +31,7 @@ import zlib
 
 import pyatspi
 from Xlib import X, Xatom, display as xdisplay
+from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -234,6 +235,14 @@ class Screen:
         window.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
 
+    def click(self, x, y):
+        """A real click of the pointer's first button at a point of the
+        screen, as a user's hand makes it."""
+        xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.display, X.ButtonPress, 1)
+        xtest.fake_input(self.display, X.ButtonRelease, 1)
+        self.display.sync()
+
     def pixel(self, x, y):
         """The colour at a point of the screen as (r, g, b)."""
         image = self.root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
@@ -344,6 +353,41 @@ def select_page(frame, label):
 def extents(accessible):
     e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return (e.x, e.y, e.width, e.height)
+
+
+def click(screen, accessible):
+    """Clicks the middle of a control with the pointer: unlike an
+    accessibility action, this returns while a modal box that the click
+    opens is showing."""
+    x, y, width, height = extents(accessible)
+    screen.click(x + width // 2, y + height // 2)
+
+
+def top_levels(launcher):
+    """The launcher's top-level windows on the accessibility bus, as
+    (role, name) with the accessible: its frame and any box it shows."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == launcher.pid:
+                return [child for child in fresh(app) if child is not None]
+        except Exception:  # an application that went away meanwhile
+            continue
+    return []
+
+
+def texts(accessible):
+    """Every name and every label's text in a part of the window."""
+    found = []
+    for node in [accessible] + list(descendants(accessible)):
+        if node.name:
+            found.append(node.name)
+        if node.getRoleName() == 'label':
+            try:
+                found.append(node.queryText().getText(0, -1))
+            except NotImplementedError:
+                pass
+    return found
 
 
 # The programs under test, from the test script's command line.

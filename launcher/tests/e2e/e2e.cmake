@@ -11,11 +11,16 @@ foreach(name launch arguments close)
              COMMAND /usr/bin/python3 ${MORVANE_E2E_DIR}/test_${name}.py ${MORVANE_E2E_PROGRAMS})
 endforeach()
 
+# A game program that cannot run: the report a user sees, with its picture.
+add_test(NAME launcher.e2e.failed_start
+         COMMAND /usr/bin/python3 ${MORVANE_E2E_DIR}/test_failed_start.py ${MORVANE_E2E_PROGRAMS}
+                 --out ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+
 # Pictures of the pages "FPS", "Server" and "Client", for a person to look at.
 add_test(NAME launcher.e2e.screenshots
          COMMAND /usr/bin/python3 ${MORVANE_E2E_DIR}/screenshots.py ${MORVANE_E2E_PROGRAMS}
                  --out ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
 
 set_tests_properties(launcher.e2e.launch launcher.e2e.arguments launcher.e2e.close
-                     launcher.e2e.screenshots
+                     launcher.e2e.failed_start launcher.e2e.screenshots
                      PROPERTIES TIMEOUT 300 RESOURCE_LOCK virtual_screen)

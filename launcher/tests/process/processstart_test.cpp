@@ -262,15 +262,13 @@ TEST_F(ProcessStartTest, AProgramThatCannotRunStartsNothing)
     fs::permissions(m_dir / "bin" / "morvane.exe", fs::perms::owner_read | fs::perms::owner_write);
     ExpectRefused("bin\\morvane.exe -r ", EACCES);
 
-    // Runnable by its mode, but no program: without the check a shell would
-    // be asked to run it.
+    // Runnable by its mode, but no program: no shell is asked to run it.
     std::ofstream(m_dir / "bin" / "morvane.exe") << "echo started > started.txt\n";
     fs::permissions(m_dir / "bin" / "morvane.exe", fs::perms::owner_all);
     ExpectRefused("bin\\morvane.exe -r ", ENOEXEC);
     EXPECT_FALSE(fs::exists(m_dir / "started.txt"));
 
-    // A script whose interpreter is missing: exec would fail only in the
-    // child, after the start, with the command line written to its stderr.
+    // A script whose interpreter is missing: the start itself fails.
     std::ofstream(m_dir / "bin" / "morvane.exe") << "#!/no/such/interpreter\necho started\n";
     ExpectRefused("bin\\morvane.exe -r -p\"secret\" ", ENOENT);
     std::ofstream(m_dir / "bin" / "morvane.exe") << "#!" << (m_dir / "bin").string() << "\n";

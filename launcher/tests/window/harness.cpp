@@ -143,12 +143,18 @@ void LogCatcher::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogR
 {
     if (level <= wxLOG_Error)
         errors.push_back(msg);
+    messages.push_back(msg);
     wxUnusedVar(info);
+}
+
+wxString SystemErrorText(unsigned long code)
+{
+    return wxString::Format("(error %lu: %s)", code, wxSysErrorMsgStr(code));
 }
 
 wxString NotFoundText()
 {
-    return wxString::Format("(error 2: %s)", wxSysErrorMsgStr(2));
+    return SystemErrorText(2);
 }
 
 void Pump(int milliseconds)

@@ -70,7 +70,8 @@ class LogCatcher : public wxLog
 public:
     LogCatcher();
     ~LogCatcher();
-    std::vector<wxString> errors;
+    std::vector<wxString> errors;    // errors and worse
+    std::vector<wxString> messages;  // every message, at any level
 
 protected:
     virtual void DoLogRecord(wxLogLevel level, const wxString& msg,
@@ -80,7 +81,9 @@ private:
     wxLog* m_previous;
 };
 
-// How a failure report ends when the program to start does not exist.
+// How a failure report ends when the start failed with the system's error
+// code, and when the program to start does not exist.
+wxString SystemErrorText(unsigned long code);
 wxString NotFoundText();
 
 // Runs the toolkit's event loop for a while, so that children can end and

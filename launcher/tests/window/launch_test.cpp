@@ -17,6 +17,8 @@
 #include <fstream>
 #ifndef __WXMSW__
 #include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #endif
 #include <sstream>
 
@@ -125,6 +127,15 @@ struct GameWithStandIn : GameFolder
     StandInRequest recordRequest;
     StandInRequest doneRequest;
 };
+
+// "abc...xyz" over and over, as the stand-in writes it.
+wxString Pattern(size_t count)
+{
+    wxString text;
+    for (size_t i = 0; i < count; i++)
+        text += wxUniChar('a' + i % 26);
+    return text;
+}
 
 Args Split(const std::string& text)
 {
@@ -291,23 +302,57 @@ TEST(Launch, FirstOutputBox)
 {
     struct Case
     {
-        const char* bytes;
+        const char* what;
+        // The stand-in writes this many bytes; without it, the command runs.
+        const char* standInBytes;
+        const char* command;
         bool box;
-        size_t shown;
-    } cases[] = { { "0", false, 0 }, { "10", true, 10 }, { "3000", true, 2048 } };
+        wxString shown;
+        bool needsUtf8;
+    } cases[] = {
+        { "nothing written", "0", NULL, false, "", false },
+        { "10 bytes", "10", NULL, true, Pattern(10), false },
+        { "3000 bytes: the first 2048", "3000", NULL, true, Pattern(2048), false },
+#ifndef __WXMSW__
+        { "standard error closed while the child runs", NULL,
+          "/bin/sh -c \"exec 2>&-; printf x; sleep 0.3\"", false, "", false },
+        { "a child that has ended without writing", NULL, "/bin/sh -c \"printf x\"", false, "",
+          false },
+        { "bytes that are no text", NULL,
+          "/bin/sh -c \"printf '\\351t\\351' >&2; printf x; sleep 0.3\"", true,
+          wxString::FromUTF8("\xc3\xa9t\xc3\xa9"), true },
+        { "text with one byte that is none", NULL,
+          "/bin/sh -c \"printf 'Karte caf\\303\\251 fehlt: caf\\351.ogz' >&2; printf x; sleep 0.3\"",
+          true, wxString::FromUTF8("Karte caf\xc3\xa9 fehlt: caf\xc3\xa9.ogz"), true },
+        // 2047 bytes of 'a', then a two-byte character: the look takes 2048
+        // bytes and keeps the cut one.
+        { "a character cut at the limit", NULL,
+          "/bin/sh -c \"head -c 2047 /dev/zero | tr '\\000' a >&2; printf '\\303\\251' >&2; "
+          "printf x; sleep 0.3\"",
+          true, wxString(2047, 'a') + wxString(wxUniChar(0xc3)), true },
+#endif
+    };
 
+    const bool utf8 = wxLocale::GetSystemEncodingName().Upper() == "UTF-8";
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.bytes);
+        SCOPED_TRACE(c.what);
+        if (c.needsUtf8 && !utf8)
+            continue;
         GameWithStandIn game;
-        StandInRequest bytes("MORVANE_STANDIN_STDERR_BYTES", c.bytes);
-        // One byte on standard output tells that the error bytes are written.
-        StandInRequest marker("MORVANE_STANDIN_STDOUT_BYTES", "1");
-        StandInRequest sleep("MORVANE_STANDIN_SLEEP_MS", "300");
-        WindowPtr w = MakeWindow();
-
-        wxProcess* process = StartAndWaitForMarker("bin\\morvane.exe -r");
+        wxProcess* process;
+        if (c.standInBytes)
+        {
+            StandInRequest bytes("MORVANE_STANDIN_STDERR_BYTES", c.standInBytes);
+            // One byte on standard output tells that the error bytes are written.
+            StandInRequest marker("MORVANE_STANDIN_STDOUT_BYTES", "1");
+            StandInRequest sleep("MORVANE_STANDIN_SLEEP_MS", "300");
+            process = StartAndWaitForMarker("bin\\morvane.exe -r");
+        }
+        else
+            process = StartAndWaitForMarker(c.command);
         ASSERT_TRUE(process);
+        WindowPtr w = MakeWindow();
 
         DialogCatcher dialogs;
         w->ShowProcessOutput(process);
@@ -318,89 +363,197 @@ TEST(Launch, FirstOutputBox)
             EXPECT_EQ(box.caption, "Message");
             EXPECT_FALSE(box.hasParent);
             EXPECT_EQ(box.style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
-            std::string expected;
-            for (size_t i = 0; i < c.shown; i++)
-                expected += static_cast<char>('a' + i % 26);
-            EXPECT_EQ(box.message.ToStdString(), expected);
+            EXPECT_EQ(box.message, c.shown);
         }
-        ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == 1; }));
-        Pump(100);
+        if (c.standInBytes)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == 1; }));
+        }
+        Pump(400);
     }
 }
 
 #ifndef __WXMSW__
-// A child that has ended before its start returns: the toolkit may then
-// report its end from within the start. The object lives on until the start
-// is over, and goes afterwards. A child whose program cannot be loaded
-// (its dynamic loader is missing) fails in exec and ends at once; on one
-// processor it has mostly ended before the start returns.
-TEST(Launch, ChildThatEndsBeforeItsStartReturns)
+// Keeps the process, and the children it starts, on one processor while it
+// lives: a child then mostly runs, or ends, before the start returns, and a
+// race between them shows.
+class PinnedToOneCpu
 {
-    GameFolder game;
-    WindowPtr w = MakeWindow();
-    std::string bytes = ReadFile(StandInPath());
-    const std::string loader = "/lib64/ld-linux-x86-64.so.2";
-    const size_t at = bytes.find(loader);
-    ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, loader.size(), "/no/such/ld-linux-x86-64.so");
-    game.Write("unloadable", bytes);
-    const wxString program = game.Path() + "/unloadable";
-    wxFileName(program).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE);
-
-    cpu_set_t all, one;
-    sched_getaffinity(0, sizeof(all), &all);
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof(one), &one);
-    for (int i = 0; i < 300; i++)
+public:
+    PinnedToOneCpu()
     {
-        ChildProcess* process = new ChildProcess(w.get());
-        process->BeginStart();
-        const char* argv[] = { program.c_str(), NULL };
-        const long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, process);
-        ASSERT_NE(pid, 0);
-        process->SetPid(pid);  // the object must still be there
-        w->m_GameProcess = process;
-        process->EndStart();
+        sched_getaffinity(0, sizeof(m_all), &m_all);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
     }
-    sched_setaffinity(0, sizeof(all), &all);
+    ~PinnedToOneCpu() { sched_setaffinity(0, sizeof(m_all), &m_all); }
+
+private:
+    cpu_set_t m_all;
+};
+
+// True while the launcher has a child, running or ended and not yet waited
+// for.
+bool HasChildren()
+{
+    siginfo_t info;
+    info.si_pid = 0;
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+const int PINNED_REPEATS = 40;
+
+// A game program that ends at once without a word: no box, however the end
+// and the look fall, and every reference to it goes.
+TEST(Launch, AChildThatEndsAtOnceShowsNoBox)
+{
+    GameFolder game;
+    game.MakeDir("bin");
+    ASSERT_TRUE(wxCopyFile("/bin/true", game.Path() + "/bin/morvane.exe"));
+    WindowPtr w = MakeWindow();
+    DialogCatcher dialogs;
+    {
+        PinnedToOneCpu pinned;
+        for (int i = 0; i < PINNED_REPEATS; i++)
+        {
+            Click(w->m_LaunchFpsButton);
+            ASSERT_TRUE(w->m_GameProcess);
+            // Let it end, now and then before the next press.
+            if (i % 2 == 0)
+                Pump(10);
+        }
+    }
     ASSERT_TRUE(PumpUntil([&] { return !w->m_GameProcess && ChildProcess::RunningCount() == 0; }));
-}
-#endif
-
-#ifndef __WXMSW__
-// Bytes that are no text in the narrow character set still show.
-TEST(Launch, FirstOutputThatIsNoValidText)
-{
-    GameFolder game;
-    WindowPtr w = MakeWindow();
-    wxProcess* process =
-        StartAndWaitForMarker("/bin/sh -c \"printf '\\351t\\351' >&2; printf x; sleep 0.3\"");
-    ASSERT_TRUE(process);
-    DialogCatcher dialogs;
-    w->ShowProcessOutput(process);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].message, wxString::FromUTF8("\xc3\xa9t\xc3\xa9"));
-    Pump(600);
+    EXPECT_EQ(w->m_ErrorStream, (wxInputStream*)NULL);
+    EXPECT_EQ(dialogs.shown.size(), 0u);
+    EXPECT_FALSE(HasChildren());
 }
 
-// Text cut at the size limit in the middle of a character keeps the rest.
-TEST(Launch, FirstOutputCutInsideACharacter)
+// Whatever keeps the game program from running is reported at the press, in
+// the one masked report, with exec's own error; nothing else shows.
+TEST(Launch, AProgramThatCannotRunIsReported)
 {
-    if (wxLocale::GetSystemEncodingName().Upper() != "UTF-8")
-        GTEST_SKIP() << "needs a UTF-8 environment";
-    GameFolder game;
+    const std::string standIn = ReadFile(StandInPath());
+    ASSERT_GT(standIn.size(), 64u);
+    std::string noLoader = standIn;
+    const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+    const size_t at = noLoader.find(loader);
+    ASSERT_NE(at, std::string::npos);
+    noLoader.replace(at, loader.size(), "/no/such/ld-linux-x86-64.so");
+    std::string otherMachine = standIn;
+    otherMachine[18] = static_cast<char>(183);  // e_machine: AArch64
+    otherMachine[19] = 0;
+
+    struct Case
+    {
+        const char* what;
+        // The bytes of bin/morvane.exe; NULL: no file.
+        const std::string* bytes;
+        int mode;
+        int error;
+    };
+    const std::string script = "echo started > started.txt\n";
+    const std::string crlf = "#!/bin/sh\r\necho started > started.txt\r\n";
+    const std::string noInterpreter = "#!/no/such/interpreter\necho started > started.txt\n";
+    const std::string truncated = standIn.substr(0, 64);
+    const std::string folder;
+    const Case cases[] = {
+        { "missing", NULL, 0, ENOENT },
+        { "a folder", &folder, 0, EACCES },
+        { "not executable", &standIn, 0600, EACCES },
+        { "a text file", &script, 0700, ENOEXEC },
+        { "a #! line with CR LF", &crlf, 0700, ENOENT },
+        { "a #! naming a missing interpreter", &noInterpreter, 0700, ENOENT },
+        { "a truncated program", &truncated, 0700, ENOEXEC },
+        { "a program for another machine", &otherMachine, 0700, ENOEXEC },
+        { "a program whose loader is missing", &noLoader, 0700, ENOENT },
+    };
+
+    ASSERT_TRUE(PumpUntil([] { return !HasChildren(); }));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameWithStandIn game;
+        wxRemoveFile(game.Path() + "/bin/morvane.exe");
+        const wxString program = game.Path() + "/bin/morvane.exe";
+        if (c.bytes == &folder)
+            game.MakeDir("bin/morvane.exe");
+        else if (c.bytes)
+        {
+            game.Write("bin/morvane.exe", *c.bytes);
+            ASSERT_EQ(chmod(program.fn_str(), c.mode), 0);
+        }
+
+        WindowPtr w = MakeWindow();
+        TypeText(w->m_ServerPasswordText, "hunter2");
+        TypeText(w->m_ClientPasswordText, "hunter2");
+        const wxString failed = "' failed " + SystemErrorText(c.error);
+        const wxString serverReport =
+            "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -lvillage "
+            "-n\"Morvane Server\" -p\"***\" -c12 -o0 -gfps " + failed;
+        const wxString clientReport =
+            "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -gfps "
+            "-x\"sleep 1000 [ connect 192.168.1.10 ][ setmaster*** ]\" " + failed;
+
+        LogCatcher log;
+        DialogCatcher dialogs;
+        {
+            PinnedToOneCpu pinned;
+            for (int i = 0; i < PINNED_REPEATS; i++)
+            {
+                log.errors.clear();
+                Click(w->m_LaunchServerButton);
+                ASSERT_EQ(w->m_ServerProcess, (wxProcess*)NULL);
+                ASSERT_EQ(log.errors.size(), 1u);
+                ASSERT_EQ(log.errors[0], serverReport);
+                ASSERT_FALSE(HasChildren());
+
+                log.errors.clear();
+                Click(w->m_LaunchClientButton);
+                ASSERT_EQ(w->m_GameProcess, (wxProcess*)NULL);
+                ASSERT_EQ(log.errors.size(), 1u);
+                ASSERT_EQ(log.errors[0], clientReport);
+                ASSERT_FALSE(HasChildren());
+            }
+        }
+        Pump(50);
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_FALSE(HasChildren());
+        EXPECT_EQ(ChildProcess::RunningCount(), 0u);
+        EXPECT_FALSE(wxFileExists(game.Path() + "/started.txt"));
+        EXPECT_FALSE(wxFileExists(game.record));
+        for (const wxString& message : log.messages)
+            EXPECT_FALSE(message.Contains("hunter2")) << message;
+        for (const DialogCatcher::Shown& box : dialogs.shown)
+            EXPECT_FALSE(box.message.Contains("hunter2")) << box.message;
+    }
+}
+
+// A map whose file name is no valid text (Latin-1 bytes on a UTF-8 system)
+// reaches the game program as the bytes of its file name.
+TEST(Launch, AMapNameThatIsNoTextKeepsItsBytes)
+{
+    GameWithStandIn game;
+    const std::string raw = game.Path().ToStdString() + "/packages/base/caf\xE9.ogz";
+    std::ofstream(raw.c_str()).close();
+    ASSERT_TRUE(std::ifstream(raw.c_str()).good());
+
     WindowPtr w = MakeWindow();
-    // 2047 bytes of 'a', then a two-byte character: the look takes 2048 bytes.
-    wxProcess* process =
-        StartAndWaitForMarker("/bin/sh -c \"head -c 2047 /dev/zero | tr '\\000' a >&2; "
-                              "printf '\\303\\251' >&2; printf x; sleep 0.3\"");
-    ASSERT_TRUE(process);
+    int index = wxNOT_FOUND;
+    for (unsigned i = 0; i < w->m_MapCombo->GetCount(); i++)
+        if (w->m_MapCombo->GetString(i).StartsWith("caf"))
+            index = static_cast<int>(i);
+    ASSERT_NE(index, wxNOT_FOUND);
+    Select(w->m_MapCombo, index);
     DialogCatcher dialogs;
-    w->ShowProcessOutput(process);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].message, wxString(2047, 'a') + wxString(wxUniChar(0xc3)));
-    Pump(600);
+    Click(w->m_LaunchFpsButton);
+    ASSERT_TRUE(PumpUntil([&] { return game.DoneCount() == 1; }));
+    const std::vector<Args> records = ReadRecords(game.record);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], Split("bin/morvane.exe -r -w1920 -h1080 -f1 -v0 -lcaf\xE9 -gfps"));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 #endif
 }
