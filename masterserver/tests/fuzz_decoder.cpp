@@ -3,6 +3,11 @@
 // list is checked against its invariants and against a second decoder
 // written independently below: pairs split at the raw separators, each
 // side decoded on its own.
+//
+// QUERY_STRING lives in one static buffer that is handed to putenv once and
+// rewritten for every input: setenv would copy each value, and the C
+// library never frees the copies, so a long run would grow by the size of
+// every input it tried.
 
 #define main masterserver_main
 #include "../masterserver.cpp"
@@ -73,13 +78,28 @@ Pairs reference(std::string query)
     return pairs;
 }
 
+const size_t prefix_length = sizeof("QUERY_STRING=") - 1;
+
+// Room for a query a little longer than the program keeps, so that inputs
+// past the cut still reach it cut by the program, not by this buffer.
+const size_t query_room = QUERY_SIZE + 64;
+char environment_entry[prefix_length + query_room + 1] = "QUERY_STRING=";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static bool entry_given = false;
+    if (!entry_given) {
+        if (putenv(environment_entry) != 0)
+            __builtin_trap();
+        entry_given = true;
+    }
+
     std::string query(reinterpret_cast<const char *>(data), size);
     query = query.substr(0, query.find('\0'));
-    setenv("QUERY_STRING", query.c_str(), 1);
+    query = query.substr(0, query_room);
+    memcpy(environment_entry + prefix_length, query.c_str(), query.size() + 1);
 
     parse_cgi_request();
 
