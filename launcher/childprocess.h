@@ -8,7 +8,7 @@
 
 class KVEL;
 
-// The toolkit deletes the object when its child ends; just before, the
+// The object is deleted when its child ends (OnTerminate); just before, the
 // window that started it drops its references. While the child runs, its
 // standard output and standard error are read off and thrown away, so that a
 // child that writes more than a pipe holds never waits on the launcher.

@@ -140,6 +140,7 @@ int MakePipe(int ends[2])
         ends[i] = moved;
         if (moved < 0) {
             close(ends[1 - i]);
+            ends[1 - i] = -1;
             return error;
         }
     }
@@ -247,7 +248,8 @@ public:
             int code = -1;  // reaped by someone else: the status is lost
             if (ended > 0)
                 code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-            child.second->OnTerminate(static_cast<int>(child.first), code);
+            if (child.second)
+                child.second->OnTerminate(static_cast<int>(child.first), code);
         }
         if (m_children.empty())
             Stop();
@@ -273,6 +275,13 @@ ChildWatch* s_watch = nullptr;
 // go on, unwatched and without their process objects.
 class ChildWatchModule : public wxModule {
 public:
+    ChildWatchModule()
+    {
+        // The watch is a timer: it must go before the toolkit's own timers
+        // do, where those are its own (in a program without a GUI).
+        if (wxClassInfo::FindClass("wxTimerUnixModule"))
+            AddDependency("wxTimerUnixModule");
+    }
     bool OnInit() override { return true; }
     void OnExit() override
     {
@@ -314,9 +323,12 @@ long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
         for (int fd = STDIN_FILENO; fd <= STDERR_FILENO && error == 0; fd++)
             error = posix_spawn_file_actions_adddup2(&actions, pipes.ChildEnd(fd), fd);
     }
-    // The child gets its three standard streams and nothing else of ours.
+    // The child gets its three standard streams and nothing else of ours,
+    // as with the toolkit's own start.
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
     if (error == 0)
         error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
 
     // posix_spawn, not posix_spawnp: the path is never looked up on PATH.
     // Whatever keeps exec from running the program (no such file, no right
@@ -337,10 +349,11 @@ long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
         process->SetPid(pid);
         if (redirect)
             pipes.HandOver(process);
-        if (!s_watch)
-            s_watch = new ChildWatch;
-        s_watch->Add(pid, process);
     }
+    // Watched even without a process object, so that it is waited for.
+    if (!s_watch)
+        s_watch = new ChildWatch;
+    s_watch->Add(pid, process);
     return pid;
 }
 

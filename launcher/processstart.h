@@ -7,9 +7,10 @@
 class wxProcess;
 
 // Starts commandLine without waiting for it, for process, which the caller
-// creates with wxPROCESS_REDIRECT and the toolkit owns as usual from then on:
-// the child's standard input, output and error are pipes held by process, as
-// with wxExecute(commandLine, wxEXEC_ASYNC, process).
+// creates with wxPROCESS_REDIRECT: the child's standard input, output and
+// error are pipes held by process, and when the child ends, process gets
+// OnTerminate (which, with no parent handler, deletes it), as with
+// wxExecute(commandLine, wxEXEC_ASYNC, process).
 //
 // Returns the child's process id. Returns 0 when nothing was started; then
 // *sysError holds the system's error code (GetLastError() on Windows, errno

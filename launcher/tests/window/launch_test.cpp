@@ -373,6 +373,33 @@ TEST(Launch, FirstOutputBox)
     }
 }
 
+// An error stream that says bytes are waiting and then reads none, as a
+// pipe may whose writer has just closed it.
+class EmptyReadStream : public wxInputStream
+{
+public:
+    virtual bool CanRead() const wxOVERRIDE { return true; }
+
+protected:
+    virtual size_t OnSysRead(void*, size_t) wxOVERRIDE
+    {
+        m_lasterror = wxSTREAM_EOF;
+        return 0;
+    }
+};
+
+TEST(Launch, ALookThatReadsNothingShowsNoBox)
+{
+    WindowPtr w = MakeWindow();
+    wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
+    process->SetPipeStreams(new EmptyReadStream, NULL, new EmptyReadStream);
+    DialogCatcher dialogs;
+    w->ShowProcessOutput(process);
+    EXPECT_TRUE(dialogs.shown.empty());
+    w->m_ErrorStream = NULL;
+    delete process;
+}
+
 #ifndef __WXMSW__
 // Keeps the process, and the children it starts, on one processor while it
 // lives: a child then mostly runs, or ends, before the start returns, and a
@@ -475,6 +502,9 @@ TEST(Launch, AProgramThatCannotRunIsReported)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // A system that runs AArch64 programs through an emulator runs it.
+        if (c.bytes == &otherMachine && wxFileExists("/proc/sys/fs/binfmt_misc/qemu-aarch64"))
+            continue;
         GameWithStandIn game;
         wxRemoveFile(game.Path() + "/bin/morvane.exe");
         const wxString program = game.Path() + "/bin/morvane.exe";
@@ -490,12 +520,19 @@ TEST(Launch, AProgramThatCannotRunIsReported)
         TypeText(w->m_ServerPasswordText, "hunter2");
         TypeText(w->m_ClientPasswordText, "hunter2");
         const wxString failed = "' failed " + SystemErrorText(c.error);
-        const wxString serverReport =
-            "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -lvillage "
-            "-n\"Morvane Server\" -p\"***\" -c12 -o0 -gfps " + failed;
-        const wxString clientReport =
-            "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -gfps "
-            "-x\"sleep 1000 [ connect 192.168.1.10 ][ setmaster*** ]\" " + failed;
+        const struct
+        {
+            wxButton* button;
+            wxProcess* KVEL::*process;
+            wxString report;
+        } launches[] = {
+            { w->m_LaunchServerButton, &KVEL::m_ServerProcess,
+              "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -lvillage "
+              "-n\"Morvane Server\" -p\"***\" -c12 -o0 -gfps " + failed },
+            { w->m_LaunchClientButton, &KVEL::m_GameProcess,
+              "Execution of command 'bin\\morvane.exe -r -w1920 -h1080 -f1 -v0 -gfps "
+              "-x\"sleep 1000 [ connect 192.168.1.10 ][ setmaster*** ]\" " + failed },
+        };
 
         LogCatcher log;
         DialogCatcher dialogs;
@@ -503,19 +540,15 @@ TEST(Launch, AProgramThatCannotRunIsReported)
             PinnedToOneCpu pinned;
             for (int i = 0; i < PINNED_REPEATS; i++)
             {
-                log.errors.clear();
-                Click(w->m_LaunchServerButton);
-                ASSERT_EQ(w->m_ServerProcess, (wxProcess*)NULL);
-                ASSERT_EQ(log.errors.size(), 1u);
-                ASSERT_EQ(log.errors[0], serverReport);
-                ASSERT_FALSE(HasChildren());
-
-                log.errors.clear();
-                Click(w->m_LaunchClientButton);
-                ASSERT_EQ(w->m_GameProcess, (wxProcess*)NULL);
-                ASSERT_EQ(log.errors.size(), 1u);
-                ASSERT_EQ(log.errors[0], clientReport);
-                ASSERT_FALSE(HasChildren());
+                for (const auto& launch : launches)
+                {
+                    log.errors.clear();
+                    Click(launch.button);
+                    ASSERT_EQ(w.get()->*launch.process, (wxProcess*)NULL);
+                    ASSERT_EQ(log.errors.size(), 1u);
+                    ASSERT_EQ(log.errors[0], launch.report);
+                    ASSERT_FALSE(HasChildren());
+                }
             }
         }
         Pump(50);
