@@ -122,7 +122,6 @@ wxProcess* KVEL::StartGame(const wxString& commandLine, const wxString& shownCom
                       shownCommandLine);
         return NULL;
     }
-    process->SetPid(pid);
     process->StartDraining();
     return process;
 }

@@ -12,10 +12,11 @@ class wxProcess;
 // OnTerminate (which, with no parent handler, deletes it), as with
 // wxExecute(commandLine, wxEXEC_ASYNC, process).
 //
-// Returns the child's process id. Returns 0 when nothing was started; then
-// *sysError holds the system's error code (GetLastError() on Windows, errno
-// elsewhere), for wxLogSysError(*sysError, ...), and process is still the
-// caller's to delete. Logs nothing itself.
+// Returns the child's process id, which process then holds too (GetPid).
+// Returns 0 when nothing was started; then *sysError holds the system's
+// error code (GetLastError() on Windows, errno elsewhere), for
+// wxLogSysError(*sysError, ...), and process is still the caller's to
+// delete. Logs nothing itself.
 //
 // On Windows this is the toolkit's own start: the system finds the program
 // and the program's C runtime splits the rest.
