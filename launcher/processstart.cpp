@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -237,14 +240,19 @@ public:
 
     void Notify() override
     {
-        // An end handler may start further children: work on a copy.
+        // An end handler may start further children, or run an event loop
+        // in which this runs again: work on a copy, and skip each child
+        // that is gone from the list meanwhile, told of its end already.
         const std::vector<Child> children = m_children;
         for (const Child& child : children) {
+            const auto listed = std::find(m_children.begin(), m_children.end(), child);
+            if (listed == m_children.end())
+                continue;
             int status = 0;
             const pid_t ended = waitpid(child.first, &status, WNOHANG);
             if (ended == 0 || (ended < 0 && errno != ECHILD))
                 continue;
-            m_children.erase(std::find(m_children.begin(), m_children.end(), child));
+            m_children.erase(listed);
             int code = -1;  // reaped by someone else: the status is lost
             if (ended > 0)
                 code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -268,6 +276,52 @@ private:
     static const int WATCH_INTERVAL_MS = 50;
     std::vector<Child> m_children;
 };
+
+#if !MORVANE_HAVE_SPAWN_CLOSEFROM
+// True for a descriptor above the standard streams that is open in this
+// process without close-on-exec, so that a child would inherit it.
+bool Inherited(int fd)
+{
+    const int flags = fcntl(fd, F_GETFD);
+    return fd > STDERR_FILENO && flags >= 0 && !(flags & FD_CLOEXEC);
+}
+#endif
+
+// Has the child close every descriptor above its standard streams. 0, or
+// the errno.
+int AddCloseAboveStandardStreams(posix_spawn_file_actions_t* actions)
+{
+#if MORVANE_HAVE_SPAWN_CLOSEFROM
+    return posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
+#else
+    // One close for each descriptor that would otherwise go through exec:
+    // those that /proc lists, or, where /proc is not mounted, every number
+    // up to the process's limit. A descriptor closed here before the start
+    // is gone in the child anyway: a close that finds nothing open does not
+    // fail the start.
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        int error = 0;
+        while (const struct dirent* entry = readdir(dir)) {
+            char* end = nullptr;
+            const long fd = std::strtol(entry->d_name, &end, 10);
+            if (end == entry->d_name || *end != '\0' || fd > INT_MAX || fd == dirfd(dir))
+                continue;
+            if (Inherited(static_cast<int>(fd)))
+                error = posix_spawn_file_actions_addclose(actions, static_cast<int>(fd));
+            if (error != 0)
+                break;
+        }
+        closedir(dir);
+        return error;
+    }
+    const long limit = std::min<long>(sysconf(_SC_OPEN_MAX), INT_MAX);
+    for (long fd = STDERR_FILENO + 1; fd < limit; fd++)
+        if (Inherited(static_cast<int>(fd)))
+            if (const int error = posix_spawn_file_actions_addclose(actions, static_cast<int>(fd)))
+                return error;
+    return 0;
+#endif
+}
 
 ChildWatch* s_watch = nullptr;
 
@@ -325,10 +379,8 @@ long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
     }
     // The child gets its three standard streams and nothing else of ours,
     // as with the toolkit's own start.
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
     if (error == 0)
-        error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
+        error = AddCloseAboveStandardStreams(&actions);
 
     // posix_spawn, not posix_spawnp: the path is never looked up on PATH.
     // Whatever keeps exec from running the program (no such file, no right

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    build-essential cmake pkg-config
+    build-essential cmake ninja-build pkg-config
     # launcher
     libwxgtk3.2-dev
     # tests: toolkit under a virtual screen, accessibility, screenshots

@@ -15,8 +15,20 @@ if [ -f scripts/build-windows.sh ]; then
     windows_dir="$root/build-win"
 fi
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WERROR=ON \
-    -DMORVANE_WINDOWS_BUILD_DIR="$windows_dir"
+test_config=(-DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WERROR=ON
+             -DMORVANE_WINDOWS_BUILD_DIR="$windows_dir")
+
+# Ninja takes the tree as well as Make does: a dry run of the default
+# configuration and of the test configuration finds, for one, two rules
+# that make the same file.
+for config in default test; do
+    args=()
+    [ "$config" = test ] && args=("${test_config[@]}")
+    cmake -S . -B "build-ninja-$config" -G Ninja "${args[@]}" >/dev/null
+    ninja -C "build-ninja-$config" -n >/dev/null
+done
+
+cmake -S . -B build-test "${test_config[@]}"
 cmake --build build-test -j"$jobs"
 
 source scripts/xvfb.sh

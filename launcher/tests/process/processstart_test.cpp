@@ -7,6 +7,7 @@
 #include <wx/process.h>
 #include <wx/stream.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -49,7 +50,11 @@ const char* const kStandInVariables[] = {
 struct EndOfChild {
     bool ended = false;
     int status = -1;
+    int told = 0;             // how often the end was told
+    bool runsEvents = false;  // the end handler runs the event loop a while
 };
+
+bool RunEventsUntil(const std::function<bool()>& done);
 
 class WatchedProcess : public wxProcess {
 public:
@@ -61,6 +66,11 @@ public:
     {
         m_end->ended = true;
         m_end->status = status;
+        m_end->told++;
+        if (m_end->runsEvents) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            RunEventsUntil([&] { return std::chrono::steady_clock::now() > until; });
+        }
         wxProcess::OnTerminate(pid, status);  // nobody handles it: deletes this
     }
 
@@ -318,15 +328,18 @@ TEST_F(ProcessStartTest, TheStandardStreamsArePipes)
     setenv("MORVANE_STANDIN_STDOUT_BYTES", "10", 1);
     setenv("MORVANE_STANDIN_SLEEP_MS", "600000", 1);  // until the test ends it
 
-    struct sigaction before = {};
-    sigaction(SIGPIPE, nullptr, &before);
+    // The launcher's own SIGPIPE at its default, whatever started the test:
+    // the start ignores it for the child only.
+    struct sigaction inherited = {};
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ASSERT_EQ(0, sigaction(SIGPIPE, &byDefault, &inherited));
     Start& s = Launch("bin\\morvane.exe -r -gfps ");
-    ASSERT_NE(0, s.pid) << std::strerror(static_cast<int>(s.error));
-
-    // The launcher's own handling of SIGPIPE is as it was.
     struct sigaction after = {};
-    sigaction(SIGPIPE, nullptr, &after);
-    EXPECT_EQ(before.sa_handler, after.sa_handler);
+    sigaction(SIGPIPE, &inherited, &after);
+    ASSERT_NE(0, s.pid) << std::strerror(static_cast<int>(s.error));
+    EXPECT_EQ(SIG_DFL, after.sa_handler);
 
     ASSERT_NE(nullptr, s.process->GetErrorStream());
     ASSERT_NE(nullptr, s.process->GetInputStream());
@@ -346,6 +359,66 @@ TEST_F(ProcessStartTest, TheStandardStreamsArePipes)
         if (line.rfind("SigIgn:", 0) == 0)
             ignored = std::stoull(line.substr(7), nullptr, 16);
     EXPECT_TRUE(ignored & (1ull << (SIGPIPE - 1))) << "SIGPIPE is not ignored in the child";
+
+    kill(static_cast<pid_t>(s.pid), SIGTERM);
+    ASSERT_TRUE(WaitForEnd(s));
+}
+
+// An end handler that runs the event loop, in which the watch looks again:
+// each child is still told of its end once, through a live object.
+TEST_F(ProcessStartTest, EachEndIsToldOnceWhenAnEndHandlerRunsEvents)
+{
+    InstallStandIn("bin/morvane.exe");
+    std::vector<Start*> starts;
+    for (int i = 0; i < 3; ++i) {
+        Start& s = Launch("bin\\morvane.exe -r ");
+        ASSERT_NE(0, s.pid) << std::strerror(static_cast<int>(s.error));
+        s.end->runsEvents = true;
+        starts.push_back(&s);
+    }
+    // All of them have ended before the watch first looks.
+    for (const Start* s : starts) {
+        siginfo_t info = {};
+        ASSERT_EQ(0, waitid(P_PID, static_cast<id_t>(s->pid), &info, WEXITED | WNOWAIT));
+    }
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return std::all_of(starts.begin(), starts.end(), [](const Start* s) { return s->end->ended; });
+    }));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    RunEventsUntil([&] { return std::chrono::steady_clock::now() > until; });
+    for (const Start* s : starts) {
+        EXPECT_EQ(1, s->end->told) << "child " << s->pid;
+        EXPECT_EQ(0, s->end->status) << "child " << s->pid;
+    }
+}
+
+// Descriptors that the launcher holds without close-on-exec, its own or
+// handed down by whoever started it, stay out of the child.
+TEST_F(ProcessStartTest, TheChildGetsNoDescriptorButItsStandardStreams)
+{
+    InstallStandIn("bin/morvane.exe");
+    setenv("MORVANE_STANDIN_STDOUT_BYTES", "1", 1);  // tells that it runs
+    setenv("MORVANE_STANDIN_SLEEP_MS", "600000", 1);  // until the test ends it
+
+    const int file = open("/dev/null", O_RDONLY);
+    ASSERT_GT(file, 2);
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    const int high = 251;
+    ASSERT_EQ(high, dup2(ends[0], high));
+    const std::vector<int> ours = {file, ends[0], ends[1], high};
+
+    Start& s = Launch("bin\\morvane.exe -r -gfps ");
+    for (int fd : ours)
+        close(fd);
+    ASSERT_NE(0, s.pid) << std::strerror(static_cast<int>(s.error));
+    ASSERT_EQ("a", ReadBytes(s.process->GetInputStream(), 1));
+
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(s.pid) + "/fd"))
+        held.push_back(entry.path().filename().string());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), held);
 
     kill(static_cast<pid_t>(s.pid), SIGTERM);
     ASSERT_TRUE(WaitForEnd(s));

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #ifndef __WXMSW__
+#include <dirent.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -373,6 +374,50 @@ TEST(Launch, FirstOutputBox)
     }
 }
 
+#ifndef __WXMSW__
+// The common case: the game program writes its complaint (a missing map, a
+// bad option) and quits, all before the look. Its end is already there to
+// be seen, beside the bytes, when the look comes.
+TEST(Launch, FirstOutputOfAChildThatHasEnded)
+{
+    const struct
+    {
+        const char* standInBytes;
+        bool box;
+        wxString shown;
+    } cases[] = {
+        { "10", true, Pattern(10) },
+        { "3000", true, Pattern(2048) },
+        { "0", false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.standInBytes);
+        GameWithStandIn game;
+        WindowPtr w = MakeWindow();
+        StandInRequest bytes("MORVANE_STANDIN_STDERR_BYTES", c.standInBytes);
+        wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
+        unsigned long error = 0;
+        const long pid = ExecuteCommandLine("bin\\morvane.exe -r", process, &error);
+        ASSERT_NE(pid, 0) << error;
+        // Ended, and left for the launcher's watch to wait for.
+        siginfo_t info;
+        ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+        ASSERT_EQ(game.DoneCount(), 1u);
+
+        DialogCatcher dialogs;
+        w->ShowProcessOutput(process);
+        EXPECT_EQ(dialogs.shown.size(), c.box ? 1u : 0u);
+        if (c.box && !dialogs.shown.empty())
+        {
+            EXPECT_EQ(dialogs.shown[0].message, c.shown);
+        }
+        w->m_ErrorStream = NULL;
+        ASSERT_TRUE(PumpUntil([&] { return !wxProcess::Exists(pid); }));
+    }
+}
+#endif
+
 // An error stream that says bytes are waiting and then reads none, as a
 // pipe may whose writer has just closed it.
 class EmptyReadStream : public wxInputStream
@@ -432,6 +477,19 @@ bool HasChildren()
 
 const int PINNED_REPEATS = 40;
 
+// How many descriptors the launcher holds open.
+size_t OpenDescriptorCount()
+{
+    size_t count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (const struct dirent* entry = dir ? readdir(dir) : NULL)
+        if (entry->d_name[0] != '.')
+            count++;
+    if (dir)
+        closedir(dir);
+    return count;
+}
+
 // A game program that ends at once without a word: no box, however the end
 // and the look fall, and every reference to it goes.
 TEST(Launch, AChildThatEndsAtOnceShowsNoBox)
@@ -441,6 +499,8 @@ TEST(Launch, AChildThatEndsAtOnceShowsNoBox)
     ASSERT_TRUE(wxCopyFile("/bin/true", game.Path() + "/bin/morvane.exe"));
     WindowPtr w = MakeWindow();
     DialogCatcher dialogs;
+    ASSERT_TRUE(PumpUntil([] { return !HasChildren(); }));
+    const size_t descriptors = OpenDescriptorCount();
     {
         PinnedToOneCpu pinned;
         for (int i = 0; i < PINNED_REPEATS; i++)
@@ -456,6 +516,8 @@ TEST(Launch, AChildThatEndsAtOnceShowsNoBox)
     EXPECT_EQ(w->m_ErrorStream, (wxInputStream*)NULL);
     EXPECT_EQ(dialogs.shown.size(), 0u);
     EXPECT_FALSE(HasChildren());
+    // Each child's pipes went with its process object.
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
 // Whatever keeps the game program from running is reported at the press, in
