@@ -278,47 +278,41 @@ private:
 };
 
 #if !MORVANE_HAVE_SPAWN_CLOSEFROM
-// True for a descriptor above the standard streams that is open in this
-// process without close-on-exec, so that a child would inherit it.
-bool Inherited(int fd)
+// Marks close-on-exec a descriptor above the standard streams that this
+// process holds without it, its own or handed down by whoever started it.
+void KeepFromChildren(int fd)
 {
     const int flags = fcntl(fd, F_GETFD);
-    return fd > STDERR_FILENO && flags >= 0 && !(flags & FD_CLOEXEC);
+    if (fd > STDERR_FILENO && flags >= 0 && !(flags & FD_CLOEXEC))
+        fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 #endif
 
-// Has the child close every descriptor above its standard streams. 0, or
-// the errno.
-int AddCloseAboveStandardStreams(posix_spawn_file_actions_t* actions)
+// Sees to it that the child closes every descriptor above its standard
+// streams. 0, or the errno.
+int CloseAboveStandardStreams(posix_spawn_file_actions_t* actions)
 {
 #if MORVANE_HAVE_SPAWN_CLOSEFROM
     return posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
 #else
-    // One close for each descriptor that would otherwise go through exec:
-    // those that /proc lists, or, where /proc is not mounted, every number
-    // up to the process's limit. A descriptor closed here before the start
-    // is gone in the child anyway: a close that finds nothing open does not
-    // fail the start.
+    // Without a close-from action, no descriptor that would go through exec
+    // is left so: those that /proc lists, or, where /proc is not mounted,
+    // every number below the process's limit. The launcher hands none of
+    // them on to anyone.
+    (void)actions;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        int error = 0;
         while (const struct dirent* entry = readdir(dir)) {
             char* end = nullptr;
             const long fd = std::strtol(entry->d_name, &end, 10);
-            if (end == entry->d_name || *end != '\0' || fd > INT_MAX || fd == dirfd(dir))
-                continue;
-            if (Inherited(static_cast<int>(fd)))
-                error = posix_spawn_file_actions_addclose(actions, static_cast<int>(fd));
-            if (error != 0)
-                break;
+            if (end != entry->d_name && *end == '\0' && fd <= INT_MAX && fd != dirfd(dir))
+                KeepFromChildren(static_cast<int>(fd));
         }
         closedir(dir);
-        return error;
+        return 0;
     }
     const long limit = std::min<long>(sysconf(_SC_OPEN_MAX), INT_MAX);
     for (long fd = STDERR_FILENO + 1; fd < limit; fd++)
-        if (Inherited(static_cast<int>(fd)))
-            if (const int error = posix_spawn_file_actions_addclose(actions, static_cast<int>(fd)))
-                return error;
+        KeepFromChildren(static_cast<int>(fd));
     return 0;
 #endif
 }
@@ -380,7 +374,7 @@ long ExecuteCommandLine(const wxString& commandLine, wxProcess* process,
     // The child gets its three standard streams and nothing else of ours,
     // as with the toolkit's own start.
     if (error == 0)
-        error = AddCloseAboveStandardStreams(&actions);
+        error = CloseAboveStandardStreams(&actions);
 
     // posix_spawn, not posix_spawnp: the path is never looked up on PATH.
     // Whatever keeps exec from running the program (no such file, no right

@@ -38,7 +38,9 @@ class wxProcess;
 //  - the child starts with SIGPIPE ignored, so that a child writing to a pipe
 //    that nobody reads any more gets an error from write() (EPIPE) and goes
 //    on, as on Windows, instead of being ended by the signal; it inherits no
-//    descriptor of the launcher's but the three standard streams;
+//    descriptor of the launcher's but the three standard streams (where the
+//    C library cannot have the child close them, the start marks the
+//    launcher's descriptors close-on-exec instead);
 //  - process gets the child's pid and its three pipe streams; their CanRead
 //    never waits, and a stream whose writer is gone reports its end. The
 //    child's end is noticed while the toolkit's event loop runs and handed

@@ -8,10 +8,10 @@ jobs=$(nproc)
 
 bash scripts/install-deps.sh
 
-# The Windows programs and test suite, run under Wine by the Linux tests.
+# The Windows programs and test suite, run under Wine by the Linux tests,
+# are built after the quick checks below.
 windows_dir=""
 if [ -f scripts/build-windows.sh ]; then
-    bash scripts/build-windows.sh --tests
     windows_dir="$root/build-win"
 fi
 
@@ -27,6 +27,10 @@ for config in default test; do
     cmake -S . -B "build-ninja-$config" -G Ninja "${args[@]}" >/dev/null
     ninja -C "build-ninja-$config" -n >/dev/null
 done
+
+if [ -n "$windows_dir" ]; then
+    bash scripts/build-windows.sh --tests
+fi
 
 cmake -S . -B build-test "${test_config[@]}"
 cmake --build build-test -j"$jobs"

@@ -404,8 +404,8 @@ TEST_F(ProcessStartTest, TheChildGetsNoDescriptorButItsStandardStreams)
     ASSERT_GT(file, 2);
     int ends[2];
     ASSERT_EQ(0, pipe(ends));
-    const int high = 251;
-    ASSERT_EQ(high, dup2(ends[0], high));
+    const int high = fcntl(ends[0], F_DUPFD, 251);
+    ASSERT_GE(high, 251);
     const std::vector<int> ours = {file, ends[0], ends[1], high};
 
     Start& s = Launch("bin\\morvane.exe -r -gfps ");
