@@ -27,8 +27,8 @@ void KVEL::CreateSettingsRow(wxPanel*& mainPanel, wxSizer*& mainGrid)
     resolutions.Add(wxT("1280x960"));
     resolutions.Add(wxT("1600x1200"));
     wxSizer* box = AddLabelledBox(mainPanel, row, wxT("Resolution"));
-    CreateChoice(mainPanel, ID_RESOLUTION_COMBO, wxSize(60, 15), resolutions,
-                                     wxT("1024x768"), m_ResolutionCombo);
+    CreateChoice(mainPanel, ID_RESOLUTION_COMBO, wxSize(60, 15), resolutions, wxT("1024x768"),
+                 m_ResolutionCombo);
     box->Add(m_ResolutionCombo, 0, BOX_FLAGS, BORDER);
 
     wxArrayString shaders;

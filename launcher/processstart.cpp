@@ -295,10 +295,10 @@ int CloseAboveStandardStreams(posix_spawn_file_actions_t* actions)
 #if MORVANE_HAVE_SPAWN_CLOSEFROM
     return posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
 #else
-    // Without a close-from action, no descriptor that would go through exec
-    // is left so: those that /proc lists, or, where /proc is not mounted,
-    // every number below the process's limit. The launcher hands none of
-    // them on to anyone.
+    // Without a close-from action, every descriptor that would go through
+    // exec is marked close-on-exec here: those that /proc lists, or, where
+    // /proc is not mounted, every number below the process's limit. The
+    // launcher hands none of them on to anyone.
     (void)actions;
     if (DIR* dir = opendir("/proc/self/fd")) {
         while (const struct dirent* entry = readdir(dir)) {

@@ -148,10 +148,9 @@ Args Split(const std::string& text)
     return args;
 }
 
-// Starts a child whose first bytes on standard output tell that what it
-// writes to its standard error first is written; answers it once they are
-// there, or null when it could not be started.
-wxProcess* StartAndWaitForMarker(const wxString& commandLine)
+// Starts a child with its standard streams redirected, as a launch does;
+// null when it could not be started.
+wxProcess* StartRedirected(const wxString& commandLine)
 {
     wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
     unsigned long error = 0;
@@ -160,7 +159,16 @@ wxProcess* StartAndWaitForMarker(const wxString& commandLine)
         delete process;
         return NULL;
     }
-    for (int i = 0; i < 500 && !process->GetInputStream()->CanRead(); i++)
+    return process;
+}
+
+// Starts a child whose first bytes on standard output tell that what it
+// writes to its standard error first is written; answers it once they are
+// there, or null when it could not be started.
+wxProcess* StartAndWaitForMarker(const wxString& commandLine)
+{
+    wxProcess* process = StartRedirected(commandLine);
+    for (int i = 0; process && i < 500 && !process->GetInputStream()->CanRead(); i++)
         wxMilliSleep(10);
     return process;
 }
@@ -396,10 +404,9 @@ TEST(Launch, FirstOutputOfAChildThatHasEnded)
         GameWithStandIn game;
         WindowPtr w = MakeWindow();
         StandInRequest bytes("MORVANE_STANDIN_STDERR_BYTES", c.standInBytes);
-        wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
-        unsigned long error = 0;
-        const long pid = ExecuteCommandLine("bin\\morvane.exe -r", process, &error);
-        ASSERT_NE(pid, 0) << error;
+        wxProcess* process = StartRedirected("bin\\morvane.exe -r");
+        ASSERT_TRUE(process);
+        const long pid = process->GetPid();
         // Ended, and left for the launcher's watch to wait for.
         siginfo_t info;
         ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
